@@ -1,0 +1,124 @@
+// Listing questions: from the filter choice or node click to the numbered list and
+// the first question shown, in an offscreen main window, beside the statements as
+// first written run on a bank without our indexes.
+
+#include "BenchBank.h"
+
+#include "catalogue/QuestionFilters.h"
+#include "catalogue/QuestionListModel.h"
+#include "catalogue/QuestionListView.h"
+#include "data/QuestionStore.h"
+#include "practice/PracticePanel.h"
+#include "practice/PracticeSidePanel.h"
+#include "shell/frmmain.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QStandardPaths>
+#include <QTreeWidgetItem>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int WholeBankQuestions = 100000;
+constexpr int WholeBankSections = 1000;
+
+frmmain& windowOn(const QString& bank)
+{
+    static std::map<QString, std::unique_ptr<frmmain>> windows;
+    auto& w = windows[bank];
+    if (!w) {
+        w = std::make_unique<frmmain>(bank);
+        w->resize(1280, 900);
+        w->show();
+        QApplication::processEvents();
+    }
+    return *w;
+}
+
+// The literal statements read row by row with every field, and numbered.
+void readLiteral(benchmark::State& state, const QString& bank, const QString& sql)
+{
+    QuestionStore store;
+    if (!store.open(bank)) {
+        state.SkipWithError(qPrintable(store.lastError()));
+        return;
+    }
+    for (auto _ : state) {
+        RowSet rows = store.query(sql);
+        QuestionListModel model;
+        model.append(rows);
+        state.counters["rows"] = model.rowCount();
+    }
+}
+
+void ListWholeBank(benchmark::State& state)
+{
+    frmmain& w = windowOn(BenchBank::synthetic(WholeBankQuestions, WholeBankSections));
+    PracticePanel* panel = w.Picture1();
+    panel->show();
+    panel->ResetQuestionList();
+    // A range that is none of the box's items lists every question of the bank.
+    panel->Frame3()->Combo1()->setCurrentIndex(-1);
+    for (auto _ : state) {
+        panel->PracticeFilter();
+        QApplication::processEvents();
+        state.counters["rows"] = panel->ListView1()->rowCount();
+    }
+}
+
+void ListWholeBank_Literal(benchmark::State& state)
+{
+    readLiteral(state, BenchBank::withoutIndexes(WholeBankQuestions, WholeBankSections),
+                QStringLiteral("select * from tk order by 题型,sj  "));
+}
+
+void ListFavourites(benchmark::State& state)
+{
+    frmmain& w = windowOn(BenchBank::large());
+    QTreeWidgetItem node(QStringList{ QStringLiteral("个人收藏试题") });
+    for (auto _ : state) {
+        w.OpenCatalogueNode(&node);
+        QApplication::processEvents();
+        state.counters["rows"] = w.Picture1()->ListView1()->rowCount();
+    }
+}
+
+void ListFavourites_Literal(benchmark::State& state)
+{
+    readLiteral(state, BenchBank::largeWithoutIndexes(),
+                QStringLiteral("select * from tk where 收藏否=-1 order by 题型,sj"));
+}
+
+void ListSection(benchmark::State& state)
+{
+    frmmain& w = windowOn(BenchBank::large());
+    PracticePanel* panel = w.Picture1();
+    w.state().SectionCode = QStringLiteral("K0101");
+    panel->Frame3()->Combo1()->setCurrentIndex(0);
+    for (auto _ : state) {
+        panel->PracticeFilter();
+        QApplication::processEvents();
+        state.counters["rows"] = panel->ListView1()->rowCount();
+    }
+}
+
+} // namespace
+
+BENCHMARK(ListWholeBank)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(ListWholeBank_Literal)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(ListFavourites)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(ListFavourites_Literal)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(ListSection)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Vellumore"));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

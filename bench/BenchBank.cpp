@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
 #include <vector>
 
 namespace BenchBank {
@@ -157,6 +158,8 @@ void timeAnswers(benchmark::State& state, QuestionStore& store)
             state.SkipWithError(qPrintable(BankMessages::reason(result)));
         ++i;
     }
+    if (!ms.empty())
+        state.counters["first_ms"] = ms.front();
     std::sort(ms.begin(), ms.end());
     state.counters["median_ms"] = ms[ms.size() / 2];
     state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
@@ -204,6 +207,18 @@ QString allPractised()
         return store.write(AttemptRepository::summaryFill());
     });
     return written.isDone() ? path : QString();
+}
+
+double residentMiB()
+{
+    // statm's second field: resident pages.
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1
+        ? double(fields[1].toLongLong()) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0)
+        : 0;
 }
 
 } // namespace BenchBank

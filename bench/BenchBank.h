@@ -35,7 +35,11 @@ QString withHistory();
 QString allPractised();
 
 /// Times one answer a benchmark iteration on 400 questions spread over the bank, A and B
-/// in turn, and reports the median and the 99th percentile in milliseconds.
+/// in turn, and reports the first (the first write after the bank was opened), the
+/// median and the 99th percentile in milliseconds.
 void timeAnswers(benchmark::State& state, QuestionStore& store);
+
+/// This process's resident memory now, in MiB.
+double residentMiB();
 
 } // namespace BenchBank

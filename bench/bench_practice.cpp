@@ -51,6 +51,16 @@ frmmain& windowOn(const QString& bank)
     return *w;
 }
 
+// The main window open on the large bank, as the candidate first sees it: its memory.
+void OpenMainWindow(benchmark::State& state)
+{
+    for (auto _ : state) {
+        window().second.reset();
+        windowOn(BenchBank::large());
+    }
+    state.counters["resident_MiB"] = BenchBank::residentMiB();
+}
+
 // The literal statements read row by row with every field, and numbered.
 void readLiteral(benchmark::State& state, const QString& bank, const QString& sql)
 {
@@ -80,6 +90,7 @@ void ListWholeBank(benchmark::State& state)
         QApplication::processEvents();
         state.counters["rows"] = panel->findChild<QuestionListView*>(QStringLiteral("ListView1"))->rowCount();
     }
+    state.counters["resident_MiB"] = BenchBank::residentMiB();
 }
 
 void ListWholeBank_Literal(benchmark::State& state)
@@ -120,6 +131,7 @@ void ListSection(benchmark::State& state)
 
 } // namespace
 
+BENCHMARK(OpenMainWindow)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(ListWholeBank)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(ListWholeBank_Literal)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(ListFavourites)->Unit(benchmark::kMillisecond)->Iterations(10);

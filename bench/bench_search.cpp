@@ -5,6 +5,7 @@
 #include "BenchBank.h"
 #include "OffscreenMain.h"
 
+#include "catalogue/QuestionListModel.h"
 #include "data/QuestionStore.h"
 #include "data/ui/BankMessages.h"
 #include "progress/ProgressStatistics.h"
@@ -15,9 +16,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
+
+// Rows of the list on a screen of the program, about.
+constexpr int ScreenRows = 40;
 
 QuestionStore& store()
 {
@@ -36,8 +41,24 @@ SearchTexts& heldTexts()
     return texts;
 }
 
-// The keyword in the stem extracts (the dialog's default) or in both extracts, with the
-// section path of every hit: the texts held since an earlier search, the hits listed.
+// Lists the hits of @p word as the search does: counted and numbered, captioned by their
+// section paths, the first screen of rows read.
+int listHits(SearchTexts& texts, const QString& word, bool inOptions)
+{
+    const QuestionFilters::Selection selection
+        = QuestionSearch::hitsSelection(texts.find(word, true, inOptions), texts.questionCount());
+    SectionCaptions captions;
+    captions.load(store());
+    QuestionListModel list;
+    list.setNumberCaptions([&captions](const QString& code) { return captions.caption(code); });
+    list.append(QuestionListModel::read(store(), selection));
+    for (int row = 0; row < std::min(list.rowCount(), ScreenRows); ++row)
+        benchmark::DoNotOptimize(list.data(list.index(row, QuestionListModel::Number)));
+    return list.rowCount();
+}
+
+// The keyword in the stem extracts (the dialog's default) or in both extracts, listed with
+// the section path of every hit: the texts held since an earlier search.
 void Search(benchmark::State& state, const char16_t* keyword, bool inOptions)
 {
     const QString word = QString::fromUtf16(keyword);
@@ -45,14 +66,23 @@ void Search(benchmark::State& state, const char16_t* keyword, bool inOptions)
         qFatal("cannot load the extracts");
     for (auto _ : state) {
         heldTexts().refresh(store());
-        const QuestionFilters::Selection selection = QuestionSearch::hitsSelection(
-            heldTexts().find(word, true, inOptions), heldTexts().questionCount());
-        RowSet rows = store().query(selection.sql, selection.params);
-        SectionCaptions captions;
-        captions.load(store());
-        const QStringList texts = captions.captions(rows);
-        state.counters["rows"] = double(texts.size());
+        state.counters["rows"] = double(listHits(heldTexts(), word, inOptions));
     }
+    state.counters["resident_MiB"] = BenchBank::residentMiB();
+}
+
+// The first search after the bank was opened or its texts changed, when the candidate
+// typed faster than the texts load: the extracts are read before the search.
+void Search_First(benchmark::State& state, const char16_t* keyword)
+{
+    const QString word = QString::fromUtf16(keyword);
+    for (auto _ : state) {
+        SearchTexts texts;
+        if (!texts.refresh(store()))
+            qFatal("cannot load the extracts");
+        state.counters["rows"] = double(listHits(texts, word, false));
+    }
+    state.counters["resident_MiB"] = BenchBank::residentMiB();
 }
 
 // The first search after the bank was opened or its texts changed: the extracts are read.
@@ -152,6 +182,7 @@ BENCHMARK_CAPTURE(Search, both_rare_phrase, u"信息披露风险收益", true)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10);
 BENCHMARK(Search_Load)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(Search_First, stems_common_word, u"衍生品")->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(Search_Statement, both_rare_phrase, u"信息披露风险收益")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);

@@ -19,7 +19,11 @@ Range range(int p, const QString& type, const QString& answer, int* offset)
 
 QString text(int p, const QString& type, const QString& answer, int* offset)
 {
-    const Range numbers = range(p, type, answer, offset);
+    return text(range(p, type, answer, offset));
+}
+
+QString text(const Range& numbers)
+{
     if (numbers.grouped)
         return u"第" + QString::number(numbers.first) + u"题--第" + QString::number(numbers.last) + u"题";
     return u"第" + QString::number(numbers.first) + u"题";

@@ -20,5 +20,6 @@ struct Range
 Range range(int p, const QString& type, const QString& answer, int* offset);
 /// The same numbers as the list shows them: "第3题", or "第3题--第5题" for a grouped row.
 QString text(int p, const QString& type, const QString& answer, int* offset);
+QString text(const Range& numbers);
 
 } // namespace QuestionNumbering

@@ -4,6 +4,8 @@
 #include "data/BankTables.h"
 #include "data/QuestionStore.h"
 
+#include <algorithm>
+
 namespace QuestionListRepository {
 namespace {
 
@@ -46,10 +48,10 @@ QuestionListing from(const QString& table, const QStringList& conditions, const 
 // read each page once; the rows themselves, spread over the whole bank, are never read.
 QString dueRows()
 {
-    return u"(select t." % C::Code % u", t." % C::Number % u", t." % C::Type % u", t." % C::Order % u", t."
-        % C::Key % u", t." % C::Given % u", t." % C::StemExtract % u", r.urgency from (select * from (select "
-        % C::Code % u", " % C::Number % u", (? - " % C::LastDay % u") / " % C::Stability
-        % u" as urgency from " % T::ReviewSchedule % u" where " % C::DueDay
+    return u"(select t.rowid as rowid, t." % C::Code % u", t." % C::Number % u", t." % C::Type % u", t."
+        % C::Order % u", t." % C::Key % u", t." % C::Given % u", t." % C::StemExtract
+        % u", r.urgency from (select * from (select " % C::Code % u", " % C::Number % u", (? - " % C::LastDay
+        % u") / " % C::Stability % u" as urgency from " % T::ReviewSchedule % u" where " % C::DueDay
         % u"<=? order by urgency desc limit ?) order by " % C::Code % u", " % C::Number % u") r "
         % u"cross join " % T::Questions % u" t on t." % C::Code % u"=r." % C::Code % u" and t." % C::Number
         % u"=r." % C::Number % u")";
@@ -78,6 +80,11 @@ QString sectionCondition()
 QString contains(QStringView column)
 {
     return u"(" % column % u"<>'' and instr(lower(" % column % u"),lower(?))<>0)";
+}
+
+QString listIndex()
+{
+    return T::Questions % u" indexed by " % T::Questions % u"_list";
 }
 
 // @p table is "tk", or "tk not indexed" when the condition reads a column that no index
@@ -139,12 +146,16 @@ QuestionListing due(qint64 day, int cap, Answers answers, const QString& types)
 
 QuestionListing paper()
 {
-    return from(T::WorkingSet.toString(), {}, {});
+    QuestionListing listing = from(T::WorkingSet.toString(), {}, {});
+    listing.table = QuestionTable::WorkingSet;
+    return listing;
 }
 
 QuestionListing paper(Answers answers, const QString& types)
 {
-    return filtered(T::WorkingSet.toString(), {}, QVariant(), answers, types);
+    QuestionListing listing = filtered(T::WorkingSet.toString(), {}, QVariant(), answers, types);
+    listing.table = QuestionTable::WorkingSet;
+    return listing;
 }
 
 QuestionListing searchAnswers(Answers answers)
@@ -179,13 +190,79 @@ QuestionListing searchHits(const std::vector<qint64>& rowids, int bankSize)
     // A few hits are cheapest looked up one by one; many are cheaper picked out of the
     // list index in its own order than looked up in the wide table.
     const bool few = qint64(rowids.size()) * 50 <= bankSize;
-    return search(few ? T::Questions.toString() : T::Questions % u" indexed by " % T::Questions % u"_list",
-        u"rowid in (" % list % u')', {});
+    QuestionListing listing
+        = search(few ? T::Questions.toString() : listIndex(), u"rowid in (" % list % u')', {});
+    if (!few) {
+        auto picked = std::make_shared<std::vector<qint64>>(rowids);
+        std::sort(picked->begin(), picked->end());
+        listing.picked = std::move(picked);
+    }
+    return listing;
 }
 
 RowSet read(QuestionStore& store, const QuestionListing& listing)
 {
     return store.query(listing.sql, listing.params);
+}
+
+namespace {
+
+QString listingHead()
+{
+    return u"select " % columns();
+}
+
+} // namespace
+
+bool isNarrowable(const QuestionListing& listing)
+{
+    return listing.sql.isEmpty() || listing.sql.startsWith(listingHead());
+}
+
+bool eachKey(QuestionStore& store, const QuestionListing& listing,
+    const std::function<void(qint64 rowid, QByteArrayView type, QByteArrayView key)>& each, QString* error)
+{
+    // The same rows, narrower.
+    const QString head = listingHead();
+    if (listing.sql.isEmpty())
+        return true;
+    if (!isNarrowable(listing)) {
+        if (error)
+            *error = QStringLiteral("not a listing");
+        return false;
+    }
+    const QString keys = u"select rowid, " % C::Type % u", " % C::Key;
+    if (listing.picked) {
+        const std::vector<qint64>& picked = *listing.picked;
+        return store.stream(
+            keys % u" from " % listIndex() % u" order by " % C::Code % u"," % C::Type % u"," % C::Order, {},
+            [&](const StreamedRow& row) {
+                const qint64 rowid = row.integer(0);
+                if (std::binary_search(picked.begin(), picked.end(), rowid))
+                    each(rowid, row.utf8(1), row.utf8(2));
+            },
+            error);
+    }
+    return store.stream(
+        keys % listing.sql.mid(head.size()), listing.params,
+        [&each](const StreamedRow& row) { each(row.integer(0), row.utf8(1), row.utf8(2)); }, error);
+}
+
+bool eachRowAt(QuestionStore& store, QuestionTable table, const std::vector<qint64>& rowids,
+    const std::function<void(const StreamedRow& row)>& each)
+{
+    if (rowids.empty())
+        return true;
+    QString marks;
+    QVariantList params;
+    params.reserve(qsizetype(rowids.size()));
+    for (const qint64 id : rowids) {
+        marks += marks.isEmpty() ? u"?" : u",?";
+        params << id;
+    }
+    return store.stream(
+        u"select rowid, " % columns() % u" from " % tableName(table) % u" where rowid in (" % marks % u')',
+        params, each);
 }
 
 RowSet questionSet(QuestionStore& store, QuestionTable table, const QString& sectionCode)

@@ -2,10 +2,13 @@
 
 #include "data/QuestionTable.h"
 #include "data/RowSet.h"
+#include "data/StreamedRow.h"
 
 #include <QString>
 #include <QVariantList>
 
+#include <functional>
+#include <memory>
 #include <vector>
 
 class QuestionStore;
@@ -16,6 +19,12 @@ struct QuestionListing
 {
     QString sql;
     QVariantList params;
+    /// The table the listed rows live in (the paper's listings read the working set).
+    QuestionTable table = QuestionTable::Bank;
+    /// For a listing of many rows picked by rowid: those rowids, ascending. Its keys are
+    /// then read by one pass over the table's order, keeping these, which costs a tenth
+    /// of the statement's list of a hundred thousand numbers.
+    std::shared_ptr<const std::vector<qint64>> picked = nullptr;
 };
 
 /// The listings of the question list and the question sets a grading goes through. Every
@@ -64,6 +73,23 @@ QuestionListing searchHits(const std::vector<qint64>& rowids, int bankSize);
 
 /// Reads @p listing.
 RowSet read(QuestionStore& store, const QuestionListing& listing);
+
+/// True when @p listing selects columns() from its rows, as every listing built here
+/// does: eachKey() can then read it narrower.
+bool isNarrowable(const QuestionListing& listing);
+
+/// Reads @p listing's rows in its order, each as its rowid, 题型 and 答案 only: what a
+/// list needs to count and number its rows before any is shown. False, with the engine's
+/// words in @p error, when it cannot be read to its end.
+bool eachKey(QuestionStore& store, const QuestionListing& listing,
+    const std::function<void(qint64 rowid, QByteArrayView type, QByteArrayView key)>& each,
+    QString* error = nullptr);
+
+/// The listing's columns (columns(), from column 1) of the rows at @p rowids of @p table,
+/// each with its rowid in column 0, in no particular order; rows no longer there are
+/// left out.
+bool eachRowAt(QuestionStore& store, QuestionTable table, const std::vector<qint64>& rowids,
+    const std::function<void(const StreamedRow& row)>& each);
 
 /// What a grading, the score report and the paper go through: the whole working set,
 /// or section @p sectionCode of the bank, by type and sj, with the texts.

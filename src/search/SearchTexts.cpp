@@ -43,11 +43,12 @@ void SearchTexts::Column::findRows(const QByteArray& needle, std::vector<char>& 
     const char* const end = begin + text.size();
     const char* from = begin;
     while (from < end) {
-        const auto* at = static_cast<const char*>(memmem(from, size_t(end - from), needle.constData(),
-            size_t(needle.size())));
+        const auto* at = static_cast<const char*>(
+            memmem(from, size_t(end - from), needle.constData(), size_t(needle.size())));
         if (!at)
             break;
-        const auto row = std::upper_bound(starts.begin(), starts.end(), quint32(at - begin)) - starts.begin() - 1;
+        const auto row
+            = std::upper_bound(starts.begin(), starts.end(), quint32(at - begin)) - starts.begin() - 1;
         // An empty text holds nothing, not even the empty keyword.
         if (!needle.isEmpty() || *at != '\0')
             hit[size_t(row)] = 1;
@@ -56,25 +57,96 @@ void SearchTexts::Column::findRows(const QByteArray& needle, std::vector<char>& 
     }
 }
 
-bool SearchTexts::refresh(QuestionStore& store, QString* error)
+struct SearchTexts::Loaded
+{
+    std::vector<qint64> rowids;
+    Column stems;
+    Column options;
+    bool read = false;
+    QString error;
+};
+
+SearchTexts::SearchTexts() = default;
+SearchTexts::SearchTexts(SearchTexts&&) noexcept = default;
+SearchTexts& SearchTexts::operator=(SearchTexts&&) noexcept = default;
+
+SearchTexts::~SearchTexts()
+{
+    settle();
+}
+
+std::unique_ptr<SearchTexts::Loaded> SearchTexts::load(QuestionStore& store)
+{
+    auto loaded = std::make_unique<Loaded>();
+    loaded->read = SearchTextRepository::eachExtract(
+        store,
+        [&loaded](qint64 rowid, QByteArrayView stem, QByteArrayView options) {
+            loaded->rowids.push_back(rowid);
+            loaded->stems.append(stem.data(), int(stem.size()));
+            loaded->options.append(options.data(), int(options.size()));
+        },
+        &loaded->error);
+    return loaded;
+}
+
+void SearchTexts::take(Loaded& loaded)
+{
+    m_rowids = std::move(loaded.rowids);
+    m_stems = std::move(loaded.stems);
+    m_options = std::move(loaded.options);
+}
+
+void SearchTexts::drop()
+{
+    m_rowids = {};
+    m_stems = {};
+    m_options = {};
+    m_path.clear();
+    m_revision = -1;
+}
+
+void SearchTexts::prefetch(QuestionStore& store)
 {
     const qint64 revision = revisionOf(store);
+    if ((store.path() == m_path && revision == m_revision) || m_pending.valid())
+        return;
+    m_prefetched.reset();
+    m_pendingPath = store.path();
+    m_pendingRevision = revision;
+    m_pending = std::async(std::launch::async, [path = m_pendingPath]() {
+        QuestionStore own;
+        if (!own.open(path, QuestionStore::Mode::ReadOnly))
+            return std::make_unique<Loaded>();
+        return load(own);
+    });
+}
+
+void SearchTexts::settle()
+{
+    if (m_pending.valid())
+        m_prefetched = m_pending.get();
+}
+
+bool SearchTexts::refresh(QuestionStore& store, QString* error)
+{
+    settle();
+    const qint64 revision = revisionOf(store);
+    std::unique_ptr<Loaded> prefetched = std::move(m_prefetched);
     if (store.path() == m_path && revision == m_revision)
         return true;
-    *this = SearchTexts();
-
-    const bool read = SearchTextRepository::eachExtract(
-        store,
-        [this](qint64 rowid, QByteArrayView stem, QByteArrayView options) {
-            m_rowids.push_back(rowid);
-            m_stems.append(stem.data(), int(stem.size()));
-            m_options.append(options.data(), int(options.size()));
-        },
-        error);
-    if (!read) {
-        *this = SearchTexts();
+    drop();
+    // What the other connection read is the bank's still when nothing was written since
+    // it began: a write on this connection or another moves the revision on.
+    std::unique_ptr<Loaded> loaded
+        = prefetched && prefetched->read && m_pendingPath == store.path() && m_pendingRevision == revision
+        ? std::move(prefetched)
+        : load(store);
+    if (!loaded->read) {
+        if (error)
+            *error = loaded->error;
         return false;
     }
+    take(*loaded);
     m_path = store.path();
     m_revision = revision;
     return true;

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <future>
+#include <memory>
 #include <vector>
 
 class QuestionStore;
@@ -14,6 +16,21 @@ class QuestionStore;
 class SearchTexts final
 {
 public:
+    SearchTexts();
+    SearchTexts(SearchTexts&&) noexcept;
+    SearchTexts& operator=(SearchTexts&&) noexcept;
+    /// Waits for a load begun by prefetch().
+    ~SearchTexts();
+
+    /// Begins loading the extracts of @p store's bank on a connection of its own, off
+    /// this thread, unless what is held is still the bank's: the search dialog asks
+    /// for it when it opens, so that the candidate's typing hides the load. The next
+    /// refresh() takes what it read if the bank has not changed since.
+    void prefetch(QuestionStore& store);
+    /// Waits for a load begun by prefetch(), keeping what it read for refresh(): a
+    /// reader of its own must be done before this connection writes again.
+    void settle();
+
     /// Loads the extracts unless what is held is still the bank's; false with the reason
     /// when they cannot be read (what was held is then dropped).
     bool refresh(QuestionStore& store, QString* error = nullptr);
@@ -33,9 +50,19 @@ private:
         void findRows(const QByteArray& needle, std::vector<char>& hit) const;
     };
 
+    // What a prefetch read, and the bank's revision when it began.
+    struct Loaded;
+    static std::unique_ptr<Loaded> load(QuestionStore& store);
+    void take(Loaded& loaded);
+    void drop();
+
     std::vector<qint64> m_rowids;
     Column m_stems;
     Column m_options;
     QString m_path;
     qint64 m_revision = -1;
+    std::future<std::unique_ptr<Loaded>> m_pending;
+    QString m_pendingPath;
+    qint64 m_pendingRevision = -1;
+    std::unique_ptr<Loaded> m_prefetched;
 };

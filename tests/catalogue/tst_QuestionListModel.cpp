@@ -3,6 +3,7 @@
 
 #include "catalogue/QuestionListModel.h"
 #include "data/QuestionListRepository.h"
+#include "data/QuestionStore.h"
 #include "data/QuestionType.h"
 #include "data/RowSet.h"
 
@@ -26,6 +27,8 @@ private slots:
     void modelStaysConsistent();
     void extractShownOnOneLine_data();
     void extractShownOnOneLine();
+    void listingReadAsShown_data();
+    void listingReadAsShown();
 
 private:
     // A bank with one K0101 question per "题型:答案" (答案 "<null>" for absent), in this
@@ -159,6 +162,64 @@ void tst_QuestionListModel::extractShownOnOneLine()
     const QModelIndex cell = model.index(0, QuestionListModel::Title);
     QCOMPARE(model.data(cell).toString(), shown);
     QCOMPARE(model.subItem(0, QuestionListModel::Title), stored);
+}
+
+void tst_QuestionListModel::listingReadAsShown_data()
+{
+    QTest::addColumn<QString>("listing");
+    QTest::newRow("a section") << u"section"_s;
+    QTest::newRow("the whole bank") << u"bank"_s;
+    QTest::newRow("a few hits, looked up") << u"few hits"_s;
+    QTest::newRow("many hits, picked from a pass") << u"many hits"_s;
+}
+
+// Rows read as they are shown, a page at a time, are the rows read whole: the same
+// numbers across pages and grouped rows, texts and order; a caption and edits hold.
+void tst_QuestionListModel::listingReadAsShown()
+{
+    QFETCH(QString, listing);
+    m_bank = std::make_unique<TestBank>(m_folders.bankPath());
+    m_bank->section(u"K0101"_s, u"第一节"_s).section(u"K0102"_s, u"第二节"_s);
+    const QString types[] = { u"单选"_s, u"多选"_s, u"B"_s, u"判断"_s, u"A3"_s };
+    const QString keys[] = { u"A"_s, u"AB"_s, u"ABC"_s, u"A"_s, u""_s };
+    // More rows than a page, the two sections interleaved by sj.
+    for (int i = 0; i < 150; ++i)
+        m_bank->question({ i % 2 ? u"K0102"_s : u"K0101"_s, i / 2 + 1, types[i % 5], keys[i % 5],
+            i % 7 ? QVariant() : QVariant(u"A"_s) });
+    QuestionStore& store = m_bank->store();
+    std::vector<qint64> hits;
+    for (qint64 id = 1; id <= 150; id += 3)
+        hits.push_back(id);
+    const QuestionListing chosen = listing == u"section"_s ? QuestionListRepository::section(u"K0102"_s)
+        : listing == u"bank"_s                             ? QuestionListRepository::bank()
+        : listing == u"few hits"_s                         ? QuestionListRepository::searchHits(hits, 100000)
+                                                           : QuestionListRepository::searchHits(hits, 150);
+    QCOMPARE(bool(chosen.picked), listing == u"many hits"_s);
+
+    QuestionListModel whole;
+    RowSet rows = QuestionListRepository::read(store, chosen);
+    whole.append(rows);
+    QuestionListModel shown;
+    QAbstractItemModelTester tester(&shown, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    shown.append(store, chosen);
+    QVERIFY(whole.rowCount() > 0);
+    QCOMPARE(shown.rowCount(), whole.rowCount());
+    // From the end backwards, so that pages are read out of order.
+    for (int row = shown.rowCount() - 1; row >= 0; --row) {
+        for (int column = 0; column < QuestionListModel::ColumnCount; ++column)
+            QCOMPARE(shown.subItem(row, column), whole.subItem(row, column));
+    }
+
+    shown.setSubItem(70, QuestionListModel::Given, u"edited"_s);
+    shown.removeRow(0);
+    QCOMPARE(shown.subItem(69, QuestionListModel::Given), shown.rowCount() > 69 ? u"edited"_s : QString());
+    QCOMPARE(shown.subItem(0, QuestionListModel::Number), whole.subItem(1, QuestionListModel::Number));
+
+    shown.clear();
+    shown.setNumberCaptions([](const QString& code) -> QString { return u"路径 "_s + code; });
+    shown.append(store, chosen);
+    QCOMPARE(shown.subItem(shown.rowCount() - 1, QuestionListModel::Number),
+        u"路径 "_s + whole.subItem(whole.rowCount() - 1, QuestionListModel::Code));
 }
 
 QTEST_GUILESS_MAIN(tst_QuestionListModel)

@@ -66,11 +66,6 @@ void QuestionListView::ResetQuestionList()
         setColumnWidthPx(c, 0);
 }
 
-void QuestionListView::appendRows(RowSet& selection)
-{
-    m_model->append(selection);
-}
-
 void QuestionListView::setColumnWidthPx(int column, double width)
 {
     if (!m_hasColumns || column < 1 || column > QuestionListModel::ColumnCount)

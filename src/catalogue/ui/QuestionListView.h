@@ -21,8 +21,6 @@ public:
 
     /// Removes every row; the first call creates the columns.
     void ResetQuestionList();
-    /// Appends the rows of an open selection, numbered for display.
-    void appendRows(RowSet& selection);
     int rowCount() const { return m_model->rowCount(); }
     /// Highlights the 1-based @p row and scrolls it into view, without choosing it.
     void followRow(int row);

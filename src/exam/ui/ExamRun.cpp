@@ -64,12 +64,9 @@ void ExamRun::kscx()
     m_panel->ResetQuestionList();
     // No range and no types: the whole paper, by type and sj.
     const QuestionFilters::Selection paper = QuestionFilters::exam(QString(), QString());
-    RowSet rows = QuestionListRepository::read(m_store, paper);
-    if (rows.atEnd()) {
+    m_panel->FillQuestionList(paper);
+    if (m_panel->listRowCount() == 0)
         MessageBox::notice(m_window, QStringLiteral("请点击右侧<查看答案>按钮即可显示试题！"));
-        return;
-    }
-    m_panel->FillQuestionList(rows);
 }
 
 void ExamRun::Timer2_Timer()

@@ -136,9 +136,9 @@ void PracticePanel::ResetQuestionList()
     m_list->ResetQuestionList();
 }
 
-void PracticePanel::FillQuestionList(RowSet& selection)
+void PracticePanel::FillQuestionList(const QuestionFilters::Selection& selection)
 {
-    m_list->appendRows(selection);
+    m_session.list().append(m_store, selection);
     if (m_list->rowCount() > 0)
         m_view->showListNumber(m_list->questions()->subItem(0, 0));
     ShowQuestion(1);
@@ -146,8 +146,7 @@ void PracticePanel::FillQuestionList(RowSet& selection)
 
 void PracticePanel::listSelection(const QuestionFilters::Selection& selection)
 {
-    RowSet rows = QuestionListRepository::read(m_store, selection);
-    FillQuestionList(rows);
+    FillQuestionList(selection);
 }
 
 void PracticePanel::listReview(qint64 day)
@@ -203,15 +202,15 @@ void PracticePanel::setTitle(const QString& title)
     m_Label2->setText(title);
 }
 
-void PracticePanel::listCaptioned(RowSet& rows, const QStringList& captions)
+void PracticePanel::listCaptioned(
+    QuestionListModel::Listed listed, std::function<QString(const QString& code)> caption)
 {
     if (!m_list->hasColumns())
         m_list->ResetQuestionList();
     clearList();
     m_list->setColumnWidthPx(1, double(m_list->width()) / 3);
-    m_list->appendRows(rows);
-    for (int row = 0; row < captions.size(); ++row)
-        m_session.list().setSubItem(row, QuestionListModel::Number, captions[row]);
+    m_session.list().setNumberCaptions(std::move(caption));
+    m_session.list().append(std::move(listed));
 }
 
 void PracticePanel::showExamControls(bool exam)

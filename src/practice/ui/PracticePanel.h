@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalogue/QuestionFilters.h"
+#include "catalogue/QuestionListModel.h"
 #include "data/QuestionTable.h"
 #include "practice/AttemptRecorder.h"
 #include "practice/QuestionEditor.h"
@@ -36,7 +37,7 @@ public:
 
     void ResetQuestionList();
     /// Lists an open selection after the rows already listed, then shows the first row.
-    void FillQuestionList(RowSet& selection);
+    void FillQuestionList(const QuestionFilters::Selection& selection);
     /// Opens a selection read-only and lists it; one that cannot be opened lists nothing.
     void listSelection(const QuestionFilters::Selection& selection);
     /// Lists the questions due for review on or before @p day; the practice filter then
@@ -54,7 +55,7 @@ public:
     void showAnswerColumns();
     /// Lists an open selection with @p captions in place of the row numbers (the search hits
     /// with their section paths), the list's columns set up first when there are none.
-    void listCaptioned(RowSet& rows, const QStringList& captions);
+    void listCaptioned(QuestionListModel::Listed listed, std::function<QString(const QString& code)> caption);
     /// The practice side panel and the top buttons give way to the exam's, or come back.
     void showExamControls(bool exam);
     /// The exam lists no question numbers (columns 4 and 7).

@@ -16,12 +16,15 @@ void run(QuestionStore& store, SearchTexts& texts, StudySession& session, Practi
 {
     QuestionFilters::Selection selection;
     QuestionSearch::Request request;
+    // The texts load while the candidate types.
+    texts.prefetch(store);
     {
         frmcx dialog(session, window);
         dialog.exec();
         selection = dialog.selection();
         request = dialog.request();
     }
+    texts.settle();
     if (session.searchStatement().isEmpty())
         return;
 
@@ -40,23 +43,22 @@ void run(QuestionStore& store, SearchTexts& texts, StudySession& session, Practi
         showTitle(QuestionSearch::title());
     panel->setTitle(QuestionSearch::title());
 
-    RowSet rows = QuestionListRepository::read(store, selection);
+    QuestionListModel::Listed listed = QuestionListModel::read(store, selection);
     SectionCaptions captions;
     QString error;
-    if (!rows.isValid() || !captions.load(store, &error)) {
+    if (!listed.isValid() || !captions.load(store, &error)) {
         MessageBox::critical(window, QStringLiteral("查找失败"),
-            QStringLiteral("无法在题库中查找试题：%1。").arg(rows.isValid() ? error : rows.error()));
+            QStringLiteral("无法在题库中查找试题：%1。").arg(listed.isValid() ? error : listed.error()));
         return;
     }
-    if (rows.rowCount() == 0) {
+    if (listed.size() == 0) {
         MessageBox::information(
             window, QStringLiteral("提示信息"), QStringLiteral("对不起，当前题库中没有你想找的题！"));
         return;
     }
 
-    const QStringList paths = captions.captions(rows);
-    rows.first();
-    panel->listCaptioned(rows, paths);
+    panel->listCaptioned(
+        std::move(listed), [captions](const QString& code) { return captions.caption(code); });
 
     const int count = panel->listRowCount();
     panel->showListRow(session.position() >= 1 && session.position() <= count ? session.position() : 1);

@@ -7,6 +7,7 @@
 #include "data/ui/BankMessages.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -15,15 +16,21 @@ namespace {
 void OpenAndBuildCatalogue(benchmark::State& state)
 {
     const QString path = BenchBank::large();
+    double opening = 0;
     for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
         QuestionStore store;
         if (!store.open(path))
             state.SkipWithError(qPrintable(BankMessages::reason(store.failure())));
+        // Most of the open is the key derivation, which the bank's format fixes.
+        opening += double(clock.nsecsElapsed()) / 1e6;
         Catalogue::rewriteTree(store);
         const auto nodes = Catalogue::readNodes(store);
         benchmark::DoNotOptimize(nodes.size());
         state.counters["nodes"] = double(nodes.size());
     }
+    state.counters["open_ms"] = opening / double(state.iterations());
 }
 
 // The statement sequence as first written: one select per project and per subject,
@@ -42,7 +49,8 @@ void OpenAndBuildCatalogue_Literal(benchmark::State& state)
             store.write(QStringLiteral("insert into tree(flg, 项目, 科目, 细目, 代码) values(?,?,?,?,?)"),
                 { flg, p, s, c, code });
         };
-        for (RowSet xm = store.query(QStringLiteral("select * from xmdm order by 代码 ")); !xm.atEnd(); xm.next()) {
+        for (RowSet xm = store.query(QStringLiteral("select * from xmdm order by 代码 ")); !xm.atEnd();
+             xm.next()) {
             const QVariant project = xm.field(QStringLiteral("项目"));
             append(1, project, {}, {}, xm.field(QStringLiteral("代码")));
             RowSet km = store.query(
@@ -52,14 +60,17 @@ void OpenAndBuildCatalogue_Literal(benchmark::State& state)
                 const QVariant subject = km.field(QStringLiteral("科目"));
                 append(2, project, subject, {}, km.field(QStringLiteral("代码")));
                 RowSet sm = store.query(
-                    QStringLiteral("select * from smdm where substr(代码,1,3)=? collate nocase order by 代码"),
+                    QStringLiteral(
+                        "select * from smdm where substr(代码,1,3)=? collate nocase order by 代码"),
                     { km.field(QStringLiteral("代码")) });
                 for (; !sm.atEnd(); sm.next())
-                    append(3, project, subject, sm.field(QStringLiteral("细目")), sm.field(QStringLiteral("代码")));
+                    append(3, project, subject, sm.field(QStringLiteral("细目")),
+                        sm.field(QStringLiteral("代码")));
             }
         }
         int nodes = 0;
-        for (RowSet all = store.query(QStringLiteral("select * from tree order by rowid")); !all.atEnd(); all.next())
+        for (RowSet all = store.query(QStringLiteral("select * from tree order by rowid")); !all.atEnd();
+             all.next())
             ++nodes;
         state.counters["nodes"] = nodes;
     }

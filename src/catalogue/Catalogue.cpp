@@ -5,6 +5,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 namespace Catalogue {
 namespace {
 
@@ -16,6 +18,21 @@ QHash<QString, QVector<CodeName>> byPrefix(const QVector<CodeName>& entries, int
     for (const CodeName& e : entries)
         groups[e.code.left(length).toCaseFolded()].append(e);
     return groups;
+}
+
+// Equal texts that differ in being absent are told apart: the rows are stored as they are.
+bool sameText(const QString& a, const QString& b)
+{
+    return a.isNull() == b.isNull() && a == b;
+}
+
+bool sameRows(const QVector<TreeRow>& stored, const QVector<TreeRow>& rows)
+{
+    return std::equal(
+        stored.cbegin(), stored.cend(), rows.cbegin(), rows.cend(), [](const TreeRow& a, const TreeRow& b) {
+            return a.level == b.level && sameText(a.project, b.project) && sameText(a.subject, b.subject)
+                && sameText(a.section, b.section) && sameText(a.code, b.code);
+        });
 }
 
 } // namespace
@@ -45,6 +62,10 @@ bool rewriteTree(QuestionStore& store, StoreFailure* failure)
         }
     }
 
+    // The tree seldom changes between starts: leaving it as it is spares a commit and
+    // its syncs on every start.
+    if (sameRows(CatalogueRepository::tree(store), rows))
+        return true;
     const WriteResult written = CatalogueRepository::replaceTree(store, rows);
     if (!written.isDone() && failure)
         *failure = written.failure();

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QStorageInfo>
 
 namespace BankLocation {
 
@@ -56,6 +57,14 @@ bool ensureBank(QString* error)
         return false;
     }
     return true;
+}
+
+bool diskIsNearlyFull(const QString& path)
+{
+    // A journal holds the pages a write changes; below this, even an answer may not fit.
+    constexpr qint64 Margin = 1 << 20;
+    const QStorageInfo disk(QFileInfo(path).absolutePath());
+    return disk.isValid() && disk.isReady() && disk.bytesAvailable() >= 0 && disk.bytesAvailable() < Margin;
 }
 
 } // namespace BankLocation

@@ -17,4 +17,8 @@ QString sampleBankPath();
 /// file is never touched. Returns false with a reason for the user.
 bool ensureBank(QString* error);
 
+/// Whether the disk holding the bank at @p path has too little room left for a write's
+/// journal, so that answers would fail to be kept.
+bool diskIsNearlyFull(const QString& path);
+
 } // namespace BankLocation

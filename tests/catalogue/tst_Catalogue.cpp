@@ -21,7 +21,8 @@ private:
     static QStringList treeRows(QuestionStore& store)
     {
         QStringList rows;
-        for (RowSet r = store.query(QStringLiteral("select * from tree order by rowid")); !r.atEnd(); r.next()) {
+        for (RowSet r = store.query(QStringLiteral("select * from tree order by rowid")); !r.atEnd();
+             r.next()) {
             QStringList cells;
             for (const QString& f : { u"flg"_qs, u"项目"_qs, u"科目"_qs, u"细目"_qs, u"代码"_qs })
                 cells << (r.field(f).isNull() ? QStringLiteral("-") : r.field(f).toString());
@@ -49,9 +50,10 @@ void tst_Catalogue::keysRunOverTheWholeTree()
     QStringList shape;
     for (const CatalogueNode& n : nodes)
         shape << n.key + u'<' + n.parentKey + u':' + n.text + u'@' + QString::number(n.image);
-    QCOMPARE(shape, QStringList({ u"k1<:甲项目@1"_qs, u"kk1<k1:甲一@2"_qs, u"kk2<k1:甲二@2"_qs,
-                                  u"kkk1<kk2:随便什么名字@3"_qs, u"k2<:乙项目@1"_qs, u"kk3<k2:乙一@2"_qs,
-                                  u"kkk2<kk3:乙一第一节@3"_qs }));
+    QCOMPARE(shape,
+        QStringList(
+            { u"k1<:甲项目@1"_qs, u"kk1<k1:甲一@2"_qs, u"kk2<k1:甲二@2"_qs, u"kkk1<kk2:随便什么名字@3"_qs,
+                u"k2<:乙项目@1"_qs, u"kk3<k2:乙一@2"_qs, u"kkk2<kk3:乙一第一节@3"_qs }));
 }
 
 void tst_Catalogue::orphansAreLeftOut()
@@ -65,7 +67,7 @@ void tst_Catalogue::orphansAreLeftOut()
         .section(QStringLiteral("Z0101"), QStringLiteral("孤儿科目的细目"));
     QVERIFY(Catalogue::rewriteTree(bank.store()));
     QCOMPARE(treeRows(bank.store()),
-             QStringList({ u"1|证券|-|-|K"_qs, u"2|证券|无细目的科目|-|K01"_qs, u"1|无科目的项目|-|-|M"_qs }));
+        QStringList({ u"1|证券|-|-|K"_qs, u"2|证券|无细目的科目|-|K01"_qs, u"1|无科目的项目|-|-|M"_qs }));
 }
 
 void tst_Catalogue::treeIsRewrittenExactly()
@@ -84,12 +86,21 @@ void tst_Catalogue::treeIsRewrittenExactly()
                     .write(QStringLiteral("insert into tree(flg, 项目, 代码) values(1, '证券', 'K')"))
                     .isDone());
     }
-    const QStringList expected{ u"1|证券|-|-|K"_qs, u"2|证券|基础|-|K01"_qs, u"3|证券|基础|第一章|K0101"_qs };
+    const QStringList expected { u"1|证券|-|-|K"_qs, u"2|证券|基础|-|K01"_qs,
+        u"3|证券|基础|第一章|K0101"_qs };
+    QByteArray written;
     for (int start = 0; start < 2; ++start) { // two program starts
         QuestionStore store;
         QVERIFY(store.open(bankPath()));
         QVERIFY(Catalogue::rewriteTree(store));
         QCOMPARE(treeRows(store), expected);
+        QFile file(bankPath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        // A tree already right is left alone: the second start writes nothing.
+        if (start == 1)
+            QVERIFY(file.readAll() == written);
+        else
+            written = file.readAll();
     }
 }
 

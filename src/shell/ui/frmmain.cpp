@@ -280,11 +280,19 @@ void frmmain::BuildCatalogue()
         return;
     // The catalogue table is rebuilt at every start.
     StoreFailure failure;
-    if (!Catalogue::rewriteTree(m_store, &failure))
+    const bool rewritten = Catalogue::rewriteTree(m_store, &failure);
+    if (!rewritten)
         MessageBox::critical(this, QStringLiteral("无法更新目录"),
             QStringLiteral("无法在题库文件“%1”中更新目录：%2。\n\n目录按题库中上次保存的内容显示。")
                 .arg(QDir::toNativeSeparators(m_store.path()), BankMessages::reason(failure)));
     m_TreeView1->setNodes(Catalogue::readNodes(m_store));
+    // Told now rather than at the first answer that cannot be kept.
+    if (rewritten && !m_store.isReadOnly() && BankLocation::diskIsNearlyFull(m_store.path()))
+        MessageBox::critical(this, QStringLiteral("磁盘空间不足"),
+            QStringLiteral(
+                "题库文件“%"
+                "1”所在的磁盘空间已满。\n\n答题、收藏、笔记和考试记录可能无法保存，请先腾出一些磁盘空间。")
+                .arg(QDir::toNativeSeparators(m_store.path())));
     // Once after an upgrade: the attempts of an older bank take their place in the memory model.
     if (!m_store.isReadOnly() && ReviewSchedule::needsRebuild(m_store)) {
         const WriteResult rebuilt = ReviewSchedule::rebuild(m_store, ReviewSchedule::currentModel(m_store));

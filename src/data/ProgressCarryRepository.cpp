@@ -83,6 +83,12 @@ qint64 questionCount(QuestionStore& store)
     return store.scalar(sql).toLongLong();
 }
 
+int questionsWithKey(QuestionStore& store, const QuestionKey& key)
+{
+    static const QString sql = u"select count(*) from " % T::Questions % byKey();
+    return store.scalar(sql, { key.code, key.number }).toInt();
+}
+
 WriteResult carryAnswer(QuestionStore& store, const QuestionKey& key, const QString& answer)
 {
     static const QString sql = u"update " % T::Questions % u" set " % C::Given % u"=?" % byKey() % u" and "

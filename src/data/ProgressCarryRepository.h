@@ -48,6 +48,9 @@ bool eachQuestion(QuestionStore& store, const std::function<void(const QuestionT
 /// How many questions tk holds.
 qint64 questionCount(QuestionStore& store);
 
+/// How many questions of tk have the key @p key.
+int questionsWithKey(QuestionStore& store, const QuestionKey& key);
+
 /// Writes @p answer into 答题 of question @p key unless it holds an answer; Done with no row
 /// then.
 WriteResult carryAnswer(QuestionStore& store, const QuestionKey& key, const QString& answer);

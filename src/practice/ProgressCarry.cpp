@@ -333,11 +333,15 @@ Plan plan(const QString& oldPath, const QString& newPath, const Progress& progre
     QHash<QString, int> planned;
     QVector<QString> answerKeys;
     for (Candidate& c : candidates) {
-        // A question of the new bank that two old ones claim by their text goes to neither.
-        if (c.byText && claims.value(idOf(c.target->key)) > 1) {
+        // A question of the new bank that two old ones claim by their text goes to neither, nor
+        // does one whose section and number another question shares.
+        if (c.byText
+            && (claims.value(idOf(c.target->key)) > 1
+                || ProgressCarryRepository::questionsWithKey(fresh, c.target->key) > 1)) {
             c.target.reset();
             c.ambiguous = true;
         }
+        c.ambiguous = c.ambiguous || (!c.target && c.rowsWithKey > 1);
         ++p.report.questions;
         if (!c.target) {
             p.report.unmatched.append({ c.key, c.type, c.start, c.ambiguous });

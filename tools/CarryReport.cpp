@@ -20,7 +20,7 @@ void printCarryReport(
         << " matched by section and number, " << r.byText << " by text, " << r.unmatched.size()
         << " not matched\n";
     if (r.kept > 0)
-        out << "  " << counted(r.kept, "question") << " kept progress of its own in " << newPath << '\n';
+        out << "  kept as they were in " << newPath << ": " << counted(r.kept, "question") << '\n';
     for (const ProgressCarry::Unmatched& u : r.unmatched) {
         out << "  not matched: " << u.key.code << "  " << u.key.number << "  " << u.type << "  " << u.text;
         if (u.ambiguous)

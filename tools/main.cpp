@@ -1,9 +1,11 @@
 #include "BankReport.h"
 #include "BankSource.h"
 #include "BankWriter.h"
+#include "CarryReport.h"
 #include "Counted.h"
 #include "data/QuestionStore.h"
 #include "data/ui/BankMessages.h"
+#include "practice/ProgressCarry.h"
 #include "practice/QuestionImport.h"
 #include "richtext/RichText.h"
 
@@ -21,6 +23,9 @@ const char Usage[] = R"(usage:
   vellumore-bank list BANK                print a bank's catalogue and counts
   vellumore-bank import BANK FILE         add the questions of a CSV or tab-separated file
                                           (all or none; see the README for its columns)
+  vellumore-bank carry OLD NEW            carry answers, favourites, notes, attempts and the
+                                          review state from an old edition of a bank into a
+                                          new one (all or none)
   vellumore-bank plain-text FILE          print the plain text of an RTF document
 )";
 
@@ -45,8 +50,9 @@ int build(const QStringList& args, QTextStream& out, QTextStream& err)
         return 1;
     }
     const BankSource& s = reader.source();
-    out << args[1] << ": " << counted(s.projects.size(), "project") << ", " << counted(s.subjects.size(), "subject")
-        << ", " << counted(s.sections.size(), "section") << ", " << counted(s.questions.size(), "question") << '\n';
+    out << args[1] << ": " << counted(s.projects.size(), "project") << ", "
+        << counted(s.subjects.size(), "subject") << ", " << counted(s.sections.size(), "section") << ", "
+        << counted(s.questions.size(), "question") << '\n';
     return 0;
 }
 
@@ -72,8 +78,8 @@ int generate(const QStringList& args, QTextStream& out, QTextStream& err)
         err << "vellumore-bank: " << error << '\n';
         return 1;
     }
-    out << args[0] << ": " << counted(options.questions, "question") << " in " << counted(options.sections, "section")
-        << '\n';
+    out << args[0] << ": " << counted(options.questions, "question") << " in "
+        << counted(options.sections, "section") << '\n';
     return 0;
 }
 
@@ -131,6 +137,33 @@ int importQuestions(const QStringList& args, QTextStream& out, QTextStream& err)
     return 0;
 }
 
+// Exit codes: 0 carried, 1 nothing to carry, 2 usage, 3 a bank could not be read or written.
+int carry(const QStringList& args, QTextStream& out, QTextStream& err)
+{
+    if (args.size() != 2)
+        return usage(err);
+    const QString& oldPath = args[0];
+    const QString& newPath = args[1];
+    QuestionStore store;
+    if (!store.open(newPath)) {
+        err << "vellumore-bank: " << newPath << ": " << BankMessages::reason(store.failure())
+            << "; nothing carried\n";
+        return 3;
+    }
+    const ProgressCarry::Outcome outcome = ProgressCarry::carry(oldPath, store);
+    using Status = ProgressCarry::Outcome::Status;
+    if (outcome.status == Status::Failed) {
+        err << "vellumore-bank: " << (outcome.failedBank == ProgressCarry::Bank::Old ? oldPath : newPath)
+            << ": " << BankMessages::reason(outcome.failure) << "; nothing carried\n";
+        return 3;
+    }
+    printCarryReport(outcome, oldPath, newPath, out);
+    if (outcome.status == Status::Carried)
+        return 0;
+    err << "vellumore-bank: " << oldPath << ": nothing to carry into " << newPath << '\n';
+    return 1;
+}
+
 int plainText(const QStringList& args, QTextStream& out, QTextStream& err)
 {
     if (args.size() != 1)
@@ -175,6 +208,8 @@ int main(int argc, char* argv[])
         return list(args, out, err);
     if (command == QLatin1String("import"))
         return importQuestions(args, out, err);
+    if (command == QLatin1String("carry"))
+        return carry(args, out, err);
     if (command == QLatin1String("plain-text"))
         return plainText(args, out, err);
     return usage(err);

@@ -63,6 +63,16 @@ WriteResult insert(QuestionStore& store, const AttemptRecord& a)
 
 } // namespace
 
+WriteResult add(QuestionStore& store, const QVector<AttemptRecord>& attempts)
+{
+    for (const AttemptRecord& a : attempts) {
+        const WriteResult added = insert(store, a);
+        if (!added.isDone())
+            return added;
+    }
+    return WriteResult::done(int(attempts.size()));
+}
+
 WriteResult record(QuestionStore& store, const AttemptRecord& a)
 {
     const WriteResult added = insert(store, a);
@@ -92,12 +102,15 @@ bool summaryIsCurrent(QuestionStore& store)
     return store.scalar(sql).toInt() != 0;
 }
 
+WriteResult refillSummary(QuestionStore& store)
+{
+    const WriteResult cleared = store.write(u"delete from " % T::AttemptSummary);
+    return cleared.isDone() ? store.write(summaryFill()) : cleared;
+}
+
 WriteResult rebuildSummary(QuestionStore& store)
 {
-    return store.writeTransaction([&store] {
-        const WriteResult cleared = store.write(u"delete from " % T::AttemptSummary);
-        return cleared.isDone() ? store.write(summaryFill()) : cleared;
-    });
+    return store.writeTransaction([&store] { return refillSummary(store); });
 }
 
 bool each(QuestionStore& store, const std::function<void(const AttemptRecord&)>& attempt, QString* error)

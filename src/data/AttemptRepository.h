@@ -4,6 +4,7 @@
 #include "data/WriteResult.h"
 
 #include <QString>
+#include <QVector>
 
 #include <functional>
 
@@ -40,11 +41,17 @@ constexpr qint64 VisitGapSeconds = 600;
 /// Adds @p attempt, and counts it in the summary per section and type.
 WriteResult record(QuestionStore& store, const AttemptRecord& attempt);
 
+/// Adds @p attempts as they are, within the caller's transaction; the summary is left for
+/// refillSummary() to count once they are all in.
+WriteResult add(QuestionStore& store, const QVector<AttemptRecord>& attempts);
+
 /// The statement that fills the empty summary from the attempts.
 QString summaryFill();
 /// Whether the summary counts every attempt (an older program adds attempts without it).
 bool summaryIsCurrent(QuestionStore& store);
-/// Counts the summary afresh from the attempts.
+/// Counts the summary afresh from the attempts, within the caller's transaction.
+WriteResult refillSummary(QuestionStore& store);
+/// Counts the summary afresh from the attempts, in a transaction of its own.
 WriteResult rebuildSummary(QuestionStore& store);
 
 /// Every attempt in the order they were settled; false with @p error when they cannot be read.

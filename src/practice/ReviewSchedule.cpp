@@ -48,6 +48,23 @@ Entry next(const Model& model, const std::optional<Entry>& current, bool right, 
     return entry;
 }
 
+namespace {
+
+qint64 dayOfAttempt(const AttemptRecord& a)
+{
+    return dayOf(QDateTime::fromSecsSinceEpoch(a.answeredAt));
+}
+
+} // namespace
+
+Entry replay(const Model& model, const QVector<AttemptRecord>& attempts)
+{
+    std::optional<Entry> e;
+    for (const AttemptRecord& a : attempts)
+        e = next(model, e, a.right, dayOfAttempt(a));
+    return e.value_or(Entry());
+}
+
 std::optional<Entry> entry(QuestionStore& store, const QuestionKey& key)
 {
     return AnswerRepository::reviewEntry(store, key);
@@ -81,7 +98,7 @@ WriteResult rebuild(QuestionStore& store, const Model& model)
         store,
         [&](const AttemptRecord& a) {
             const QString id = a.key.code.toLower() + u'/' + a.key.number;
-            const qint64 day = dayOf(QDateTime::fromSecsSinceEpoch(a.answeredAt));
+            const qint64 day = dayOfAttempt(a);
             auto it = indexOf.find(id);
             if (it == indexOf.end()) {
                 it = indexOf.insert(id, int(entries.size()));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/AnswerRepository.h"
+#include "data/AttemptRepository.h"
 #include "data/QuestionTable.h"
 #include "data/WriteResult.h"
 #include "memory/MemoryModel.h"
@@ -42,6 +43,10 @@ Model currentModel(QuestionStore& store);
 /// Where a question stands after an attempt on @p day. An entry without memory (written
 /// by the fixed intervals of older programs) starts afresh.
 Entry next(const Model& model, const std::optional<Entry>& current, bool right, qint64 day);
+
+/// Where a question stands after @p attempts at it, oldest first, played through @p model
+/// from no entry.
+Entry replay(const Model& model, const QVector<AttemptRecord>& attempts);
 
 /// Applies an attempt to the stored entry of question @p key of tk, within the caller's
 /// transaction.

@@ -2,7 +2,10 @@
 
 #include "TestBank.h"
 
+#include "data/AttemptRepository.h"
+#include "data/QuestionRepository.h"
 #include "data/QuestionStore.h"
+#include "richtext/RichText.h"
 
 #include <QStringList>
 
@@ -88,6 +91,46 @@ void importBank(TestBank& bank)
     practiceCatalogue(bank);
     bank.question(Q(u"K0101"_s, 1, u"单选"_s, u"A"_s))
         .question(Q(u"K0101"_s, 5, u"多选"_s, u"AB"_s, u"AB"_s, true));
+}
+
+namespace {
+
+const QString Instrument = u"下列属于货币市场工具的是（    ）。A．股票 B．同业拆借"_s;
+const QString Refund = u"股票一经发行，持有人就可以要求公司退还股款。"_s;
+const QString Function = u"证券市场的基本功能不包括（    ）。"_s;
+
+} // namespace
+
+void oldEdition(TestBank& bank)
+{
+    practiceCatalogue(bank);
+    bank.question(Q(u"K0101"_s, 1, u"单选"_s, u"A"_s, u"B"_s, true, Instrument))
+        .question(Q(u"K0101"_s, 2, u"判断"_s, u"A"_s, u"B"_s, false, Refund))
+        .question(Q(u"K0101"_s, 3, u"单选"_s, u"C"_s, u"C"_s, false, Function))
+        .question(Q(u"K0101"_s, 4, u"单选"_s, u"A"_s));
+    QuestionStore& store = bank.store();
+    const QuestionKey first { u"K0101"_s, u"1"_s };
+    const bool written = QuestionRepository::setNotes(store, first,
+                             QString::fromLatin1(RichText::fromPlainText(u"拆借属于货币市场"_s)))
+                             .isDone()
+        && AttemptRepository::record(
+            store, { first, OldEditionAttemptTime - 30, OldEditionAttemptTime, 30, u"B"_s, false, false, 2 })
+               .isDone()
+        && AttemptRepository::record(store,
+            { first, OldEditionAttemptTime + 2 * 86400 - 20, OldEditionAttemptTime + 2 * 86400, 20, u"A"_s,
+                true, true, 1 })
+               .isDone();
+    if (!written)
+        qFatal("cannot write the old edition's progress");
+}
+
+void newEdition(TestBank& bank)
+{
+    practiceCatalogue(bank);
+    bank.question(Q(u"K0101"_s, 1, u"单选"_s, u"A"_s, {}, false, Instrument))
+        .question(Q(u"K0101"_s, 2, u"判断"_s, u"A"_s, {}, false, u"国债的信用风险低于公司债券。"_s))
+        .question(Q(u"K0101"_s, 3, u"判断"_s, u"A"_s, {}, false, Refund))
+        .question(Q(u"K0101"_s, 4, u"单选"_s, u"C"_s, {}, false, Function + u"（新版）"_s));
 }
 
 QString importText(QChar separator, const QString& lineBreak)

@@ -41,6 +41,23 @@ void favouritesBank(TestBank& bank, const QString& materialText);
 /// go into. Sections to import into: K0101 "第一节", K0102 "第二节", K0103 "第三节".
 void importBank(TestBank& bank);
 
+/// The old edition of a bank, whose progress is carried into newEdition(): the practice
+/// catalogue with, in K0101,
+/// 1 单选 A "下列属于货币市场工具的是（    ）。A．股票 B．同业拆借", answered "B", a favourite, with
+///   the notes "拆借属于货币市场" and two attempts: "B" (wrong) at OldEditionAttemptTime, "A"
+///   (right) two days later, the second at the exam;
+/// 2 判断 A "股票一经发行，持有人就可以要求公司退还股款。", answered "B";
+/// 3 单选 C "证券市场的基本功能不包括（    ）。", answered "C";
+/// 4 单选 A "第4题的题目", nothing of the candidate's.
+void oldEdition(TestBank& bank);
+constexpr qint64 OldEditionAttemptTime = 1777800000;
+
+/// The new edition of oldEdition()'s bank: K0101 1 as the old 1 (matched by number), 2 判断 A
+/// "国债的信用风险低于公司债券。" (new), 3 as the old 2 (matched by its text), 4 单选 C
+/// "证券市场的基本功能不包括（    ）。（新版）" (the old 3 reworded: not matched). Nothing of the
+/// candidate's.
+void newEdition(TestBank& bank);
+
 /// A sound import file with a header, separated by @p separator, with line breaks
 /// @p lineBreak. Its three questions:
 /// - line 2 (two lines): K0101 单选 "下列说法中，\"正确\"的是（    ）。" with the options 甲 乙 丙 丁

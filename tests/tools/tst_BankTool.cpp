@@ -28,6 +28,8 @@ private slots:
     void importsQuestions_data();
     void importsQuestions();
     void importIntoAReadOnlyBank();
+    void carriesProgress_data();
+    void carriesProgress();
     void badBytesNameFileAndLine_data();
     void badBytesNameFileAndLine();
     void oddButValidSourceBuilds();
@@ -339,6 +341,68 @@ void tst_BankTool::importIntoAReadOnlyBank()
     QuestionStore store;
     QVERIFY(store.open(bankPath));
     QCOMPARE(Fixtures::questionTable(store), before);
+}
+
+void tst_BankTool::carriesProgress_data()
+{
+    QTest::addColumn<QStringList>("args"); // after "carry"; OLD and NEW stand for the paths
+    QTest::addColumn<int>("runs");
+    QTest::addColumn<int>("exitCode"); // of the last run
+    QTest::addColumn<QStringList>("out");
+    QTest::addColumn<QStringList>("err");
+
+    const QStringList both { u"OLD"_s, u"NEW"_s };
+    QTest::newRow("carried")
+        << both << 1 << 0
+        << QStringList { u"NEW: carried from OLD: 2 answers, 1 favourite, 1 note, 2 attempts "
+                         "(1 question put in review)\n"_s,
+               u"OLD: 3 questions with progress: 1 matched by section and number, 1 by text, "
+               "1 not matched\n"_s,
+               u"  not matched: K0101  3  单选  证券市场的基本功能不包括（ ）。\n"_s }
+        << QStringList();
+    QTest::newRow("carried before: nothing to carry")
+        << both << 2 << 1 << QStringList { u"  kept as they were in NEW: 2 questions\n"_s }
+        << QStringList { u"vellumore-bank: OLD: nothing to carry into NEW\n"_s };
+    QTest::newRow("no such old bank")
+        << QStringList { u"OLD.missing"_s, u"NEW"_s } << 1 << 3 << QStringList()
+        << QStringList { u"vellumore-bank: OLD.missing: 文件不存在; nothing carried\n"_s };
+    QTest::newRow("one argument") << QStringList { u"OLD"_s } << 1 << 2 << QStringList()
+                                  << QStringList { u"usage:"_s };
+}
+
+void tst_BankTool::carriesProgress()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, runs);
+    QFETCH(int, exitCode);
+    QFETCH(QStringList, out);
+    QFETCH(QStringList, err);
+
+    const QString oldPath = QDir(m_folders.path()).filePath(u"old.db"_s);
+    const QString newPath = QDir(m_folders.path()).filePath(u"new.db"_s);
+    QFile::remove(oldPath);
+    QFile::remove(newPath);
+    {
+        TestBank old(oldPath);
+        Fixtures::oldEdition(old);
+        TestBank fresh(newPath);
+        Fixtures::newEdition(fresh);
+    }
+    QStringList command { u"carry"_s };
+    for (const QString& a : args)
+        command << QString(a).replace(u"OLD"_s, oldPath).replace(u"NEW"_s, newPath);
+    Result r;
+    for (int i = 0; i < runs; ++i)
+        r = run(command);
+    QCOMPARE(r.exitCode, exitCode);
+    const auto expand
+        = [&](QString text) { return text.replace(u"OLD"_s, oldPath).replace(u"NEW"_s, newPath); };
+    for (const QString& text : out)
+        QVERIFY2(r.out.contains(expand(text)), qPrintable(r.out));
+    for (const QString& text : err)
+        QVERIFY2(r.err.contains(expand(text)), qPrintable(r.err));
+    if (exitCode == 0)
+        QCOMPARE(r.err, QString());
 }
 
 void tst_BankTool::badBytesNameFileAndLine_data()

@@ -86,6 +86,12 @@ std::unique_ptr<SearchTexts::Loaded> SearchTexts::load(QuestionStore& store)
             loaded->options.append(options.data(), int(options.size()));
         },
         &loaded->error);
+    // Growing by appends leaves up to half of each buffer spare: tens of megabytes on a big bank.
+    for (Column* column : { &loaded->stems, &loaded->options }) {
+        column->text.squeeze();
+        column->starts.shrink_to_fit();
+    }
+    loaded->rowids.shrink_to_fit();
     return loaded;
 }
 

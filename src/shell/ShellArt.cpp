@@ -225,7 +225,7 @@ QImage splash()
     p.setFont(line2);
     p.setPen(QColor(210, 226, 246));
     p.drawText(QRect(30, 124, 360, 20), Qt::AlignLeft | Qt::AlignVCenter,
-               u"章节练习 · 模拟考场 · 试题检索 · 统计分析"_s);
+        u"章节练习 · 模拟考场 · 试题检索 · 统计分析"_s);
 
     p.fillRect(QRect(0, 296, 400, 64), QColor(6, 18, 40, 170));
     p.setPen(QColor(170, 196, 230));
@@ -271,7 +271,8 @@ QImage toolbarIcon(const QString& key)
         p.setBrush(QColor(46, 160, 90));
         p.drawEllipse(QRectF(2, 2, 20, 20));
         p.setBrush(Qt::white);
-        p.drawPolygon(QPolygonF({ { 12, 5 }, { 18, 12 }, { 14.5, 12 }, { 14.5, 18 }, { 9.5, 18 }, { 9.5, 12 }, { 6, 12 } }));
+        p.drawPolygon(QPolygonF(
+            { { 12, 5 }, { 18, 12 }, { 14.5, 12 }, { 14.5, 18 }, { 9.5, 18 }, { 9.5, 12 }, { 6, 12 } }));
     } else if (key == u"ksxx"_s) {
         p.setPen(QPen(Ink, 1.5));
         p.setBrush(Qt::white);
@@ -315,7 +316,23 @@ QImage toolbarIcon(const QString& key)
         for (int row = 0; row < 3; ++row)
             for (int col = 0; col < 3; ++col)
                 p.fillRect(QRectF(7 + col * 3.5, 10 + row * 3.8, 2.6, 2.6),
-                           col == 2 && row == 2 ? QColor(230, 126, 34) : QColor(235, 238, 242));
+                    col == 2 && row == 2 ? QColor(230, 126, 34) : QColor(235, 238, 242));
+    } else if (key == u"bankFile"_s) {
+        // A stack of three discs: the bank file.
+        p.setPen(QPen(QColor(30, 70, 120), 1.2));
+        for (int disc = 2; disc >= 0; --disc) {
+            const qreal top = 4 + disc * 5.5;
+            QPainterPath side;
+            side.moveTo(4.5, top + 2.5);
+            side.lineTo(4.5, top + 6.5);
+            side.arcTo(QRectF(4.5, top + 4, 15, 5), 180, 180);
+            side.lineTo(19.5, top + 2.5);
+            side.closeSubpath();
+            p.setBrush(QColor(70, 130, 200));
+            p.drawPath(side);
+            p.setBrush(QColor(160, 200, 240));
+            p.drawEllipse(QRectF(4.5, top, 15, 5));
+        }
     } else {
         return {};
     }

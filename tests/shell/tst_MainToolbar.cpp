@@ -2,6 +2,7 @@
 #include "ShellFixture.h"
 #include "WindowTest.h"
 
+#include "controls/FileDialog.h"
 #include "controls/MessageBox.h"
 #include "desktop/DesktopActions.h"
 #include "shell/HelpGuide.h"
@@ -60,12 +61,13 @@ private slots:
     void initTestCase();
     void init();
     void cleanup();
-    void tenButtonsInOrder();
+    void buttonsInOrder();
     void clickDispatchesByKey_data();
     void clickDispatchesByKey();
     void everyButtonIsRefusedDuringAnExam_data();
     void everyButtonIsRefusedDuringAnExam();
     void favouritesMenuStaysOpenDuringAnExam();
+    void bankMenuIsRefusedDuringAnExam();
     void helpOpensInItsOwnWindow();
     void calculatorIsTheFirstFoundOnThePath_data();
     void calculatorIsTheFirstFoundOnThePath();
@@ -107,25 +109,27 @@ void tst_MainToolbar::click(const QString& key)
     QCoreApplication::processEvents();
 }
 
-void tst_MainToolbar::tenButtonsInOrder()
+void tst_MainToolbar::buttonsInOrder()
 {
     QStringList keys;
     QStringList captions;
     for (QAction* action : named<MainToolbar>(&m_w->window(), u"Toolbar1"_s)->actions()) {
-        auto* button
-            = qobject_cast<QToolButton*>(named<MainToolbar>(&m_w->window(), u"Toolbar1"_s)->widgetForAction(action));
+        auto* button = qobject_cast<QToolButton*>(
+            named<MainToolbar>(&m_w->window(), u"Toolbar1"_s)->widgetForAction(action));
         QVERIFY(button);
         QVERIFY2(!button->icon().isNull(), qPrintable(button->objectName()));
         keys << button->objectName();
         captions << button->text();
     }
+    // The bank file's drop-down follows the ten.
     QCOMPARE(keys,
-        (QStringList {
-            u"mlkc"_s, u"tj"_s, u"sc"_s, u"sj"_s, u"ksxx"_s, u"lm"_s, u"ts"_s, u"fd"_s, u"bz"_s, u"jsq"_s }));
+        (QStringList { u"mlkc"_s, u"tj"_s, u"sc"_s, u"sj"_s, u"ksxx"_s, u"lm"_s, u"ts"_s, u"fd"_s, u"bz"_s,
+            u"jsq"_s, u"bankFile"_s }));
     QCOMPARE(captions,
         (QStringList { u"模拟考场"_s, u"统计分析"_s, u"收藏夹"_s, u"软件升级"_s, u"考试信息"_s, u"在线模考"_s,
-            u"考试图书"_s, u"网上课程"_s, u"帮助"_s, u"计算器"_s }));
-    QCOMPARE(named<QToolButton>(&m_w->window(), u"sc"_s), named<MainToolbar>(&m_w->window(), u"Toolbar1"_s)->button(u"sc"_s));
+            u"考试图书"_s, u"网上课程"_s, u"帮助"_s, u"计算器"_s, u"题库"_s }));
+    QCOMPARE(named<QToolButton>(&m_w->window(), u"sc"_s),
+        named<MainToolbar>(&m_w->window(), u"Toolbar1"_s)->button(u"sc"_s));
     QVERIFY(named<QToolButton>(&m_w->window(), u"sc"_s)->menu());
 }
 
@@ -198,6 +202,21 @@ void tst_MainToolbar::favouritesMenuStaysOpenDuringAnExam()
     click(u"sc"_s);
     QVERIFY2(menuShown, "a favourite may be added during an exam");
     QCOMPARE(outcome(), QStringList());
+}
+
+void tst_MainToolbar::bankMenuIsRefusedDuringAnExam()
+{
+    QMenu* menu = named<MainToolbar>(&m_w->window(), u"Toolbar1"_s)->bankMenu();
+    QStringList items;
+    for (QAction* action : menu->actions())
+        items << action->text();
+    QCOMPARE(items, QStringList { u"导入旧题库的学习记录…"_s });
+    m_w->session().setExamRunning(true);
+    FileDialog::queueAnswer(bankPath());
+    menu->actions().first()->trigger();
+    QCOMPARE(
+        outcome(), QStringList { box(QMessageBox::Critical, u"操作提示"_s, ExamWarning, QMessageBox::Ok) });
+    QCOMPARE(FileDialog::takeShown().size(), 0);
 }
 
 void tst_MainToolbar::helpOpensInItsOwnWindow()

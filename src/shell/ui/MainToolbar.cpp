@@ -9,6 +9,8 @@
 
 using namespace Qt::StringLiterals;
 
+static const QString BankFileKey = u"bankFile"_s;
+
 MainToolbar::MainToolbar(Dispatcher dispatcher, QWidget* parent)
     : QToolBar(parent)
     , m_dispatcher(std::move(dispatcher))
@@ -41,6 +43,21 @@ MainToolbar::MainToolbar(Dispatcher dispatcher, QWidget* parent)
             connect(b, &QToolButton::clicked, this, [this, key] { m_dispatcher(key); });
         }
     }
+    auto* bank = new QToolButton(this);
+    bank->setObjectName(BankFileKey);
+    bank->setText(u"题库"_s);
+    bank->setToolTip(u"题库文件：导入旧题库的学习记录、恢复备份"_s);
+    bank->setIcon(QIcon(QPixmap::fromImage(ShellArt::toolbarIcon(BankFileKey))));
+    bank->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    bank->setAutoRaise(true);
+    bank->setPopupMode(QToolButton::InstantPopup);
+    bank->setMenu(new QMenu(bank));
+    addWidget(bank);
+}
+
+QMenu* MainToolbar::bankMenu() const
+{
+    return button(BankFileKey)->menu();
 }
 
 QToolButton* MainToolbar::button(const QString& key) const

@@ -20,6 +20,7 @@
 #include "practice/ui/PracticeCommands.h"
 #include "practice/ui/PracticePanel.h"
 #include "practice/ui/PracticeSidePanel.h"
+#include "practice/ui/ProgressCarryCommand.h"
 #include "practice/ui/QuestionView.h"
 #include "progress/ui/frmtj.h"
 #include "search/ui/FindQuestions.h"
@@ -179,6 +180,26 @@ void frmmain::buildToolbar()
     m_Toolbar1 = new MainToolbar([this](const QString& key) { Toolbar1_ButtonClick(key); }, m_toolpic);
     m_Toolbar1->setGeometry(m_layout[MainLayout::Toolbar1].rect);
     m_sc = m_Toolbar1->button(QStringLiteral("sc"));
+    QAction* carry = m_Toolbar1->bankMenu()->addAction(QStringLiteral("导入旧题库的学习记录…"));
+    carry->setObjectName(QStringLiteral("carryProgress"));
+    connect(carry, &QAction::triggered, this, &frmmain::carryProgress);
+}
+
+void frmmain::carryProgress()
+{
+    if (refuseDuringExam() || !ProgressCarryCommand::run(this, m_store))
+        return;
+    BuildCatalogue();
+    // The list on show gets the carried answers and marks at once.
+    QTreeWidgetItem* node = m_TreeView1->currentItem();
+    if (!node || !m_Picture1->isVisible())
+        return;
+    const NodeAction::Kind kind = m_TreeView1->isReviewNode(node)
+        ? NodeAction::Kind::ReviewList
+        : NodeAction::forNode(m_store, node->text(0), m_TreeView1->nodeIndex(node)).kind;
+    if (kind == NodeAction::Kind::QuestionSection || kind == NodeAction::Kind::PersonalList
+        || kind == NodeAction::Kind::ReviewList)
+        OpenCatalogueNode(node);
 }
 
 bool frmmain::refuseDuringExam()

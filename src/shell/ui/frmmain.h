@@ -67,6 +67,9 @@ public:
     void openExamSettings();
     /// The statistics window, modal, once the user has confirmed (the toolbar's tj).
     void openStatistics();
+    /// "导入旧题库的学习记录…" of the "题库" drop-down; the tree and the list on show then
+    /// carry what was carried.
+    void carryProgress();
     /// A move of the splitter with the left button held, @p x being inside the splitter.
     void Picture2_MouseMove(double x);
 

@@ -126,6 +126,12 @@ bool QuestionStore::applyDurability()
         && execute(QStringLiteral("PRAGMA synchronous = %1").arg(QLatin1String(SynchronousLevel)));
 }
 
+void QuestionStore::setPageCacheKiB(int kib)
+{
+    if (m_db)
+        execute(QStringLiteral("PRAGMA cache_size = -%1").arg(kib));
+}
+
 void QuestionStore::setBusyTimeout(int milliseconds)
 {
     m_busyTimeout = milliseconds;

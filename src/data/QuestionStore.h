@@ -103,6 +103,9 @@ public:
 
     /// How long a write waits for a lock held by another connection before it fails.
     void setBusyTimeout(int milliseconds);
+    /// How much of the bank this connection keeps in memory: a single pass over the whole
+    /// bank gains nothing from the default and would hold tens of megabytes.
+    void setPageCacheKiB(int kib);
     int busyTimeout() const { return m_busyTimeout; }
     static constexpr int DefaultBusyTimeout = 5000;
 

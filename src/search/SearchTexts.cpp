@@ -5,8 +5,14 @@
 
 #include <algorithm>
 #include <cstring>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace {
+
+/// The prefetch reads every extract once, in order: pages are not read twice.
+constexpr int PassCacheKiB = 1024;
 
 // SQLite's lower() folds only Latin letters; so does this, on UTF-8 bytes, where no
 // byte of a multi-byte character falls in the ASCII range.
@@ -123,14 +129,21 @@ void SearchTexts::prefetch(QuestionStore& store)
         QuestionStore own;
         if (!own.open(path, QuestionStore::Mode::ReadOnly))
             return std::make_unique<Loaded>();
+        own.setPageCacheKiB(PassCacheKiB);
         return load(own);
     });
 }
 
 void SearchTexts::settle()
 {
-    if (m_pending.valid())
-        m_prefetched = m_pending.get();
+    if (!m_pending.valid())
+        return;
+    m_prefetched = m_pending.get();
+#ifdef __GLIBC__
+    // The reading thread's arena keeps what it freed (its pages, the buffers' growth) until
+    // asked: some twenty megabytes on the largest bank.
+    malloc_trim(0);
+#endif
 }
 
 bool SearchTexts::refresh(QuestionStore& store, QString* error)

@@ -11,6 +11,9 @@
 #include <QtEndian>
 
 #include <memory>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -130,6 +133,15 @@ void QuestionStore::setPageCacheKiB(int kib)
 {
     if (m_db)
         execute(QStringLiteral("PRAGMA cache_size = -%1").arg(kib));
+}
+
+void QuestionStore::releaseMemory()
+{
+    if (m_db)
+        sqlite3_db_release_memory(m_db);
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
 }
 
 void QuestionStore::setBusyTimeout(int milliseconds)

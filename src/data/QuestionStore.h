@@ -106,6 +106,9 @@ public:
     /// How much of the bank this connection keeps in memory: a single pass over the whole
     /// bank gains nothing from the default and would hold tens of megabytes.
     void setPageCacheKiB(int kib);
+    /// Gives the pages this connection keeps in memory back, after a pass that filled its
+    /// cache with pages unlikely to be read again soon.
+    void releaseMemory();
     int busyTimeout() const { return m_busyTimeout; }
     static constexpr int DefaultBusyTimeout = 5000;
 

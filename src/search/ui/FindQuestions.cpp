@@ -59,6 +59,8 @@ void run(QuestionStore& store, SearchTexts& texts, StudySession& session, Practi
 
     panel->listCaptioned(
         std::move(listed), [captions](const QString& code) { return captions.caption(code); });
+    // Listing a large share of the bank filled the page cache with pages of no further use.
+    store.releaseMemory();
 
     const int count = panel->listRowCount();
     panel->showListRow(session.position() >= 1 && session.position() <= count ? session.position() : 1);

@@ -63,6 +63,17 @@ void AnswerDuringGentleBackup(benchmark::State& state)
         state.SkipWithError("cannot open the bank");
         return;
     }
+    // The same answers with no backup under way, for comparison.
+    std::vector<double> alone;
+    for (int answer = 0; answer < 50; ++answer) {
+        QElapsedTimer timer;
+        timer.start();
+        store.write(QStringLiteral("update tk set 答题=? where rowid=?"),
+            { answer % 2 ? QStringLiteral("A") : QStringLiteral("B"), 1 + answer });
+        alone.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    std::sort(alone.begin(), alone.end());
+    state.counters["alone_median_ms"] = alone[alone.size() / 2];
     std::vector<double> ms;
     for (auto _ : state) {
         auto backup = std::async(

@@ -180,6 +180,21 @@ void tst_RestoreBackup::damagedBankIsOfferedItsNewestBackup()
         QFile bank(userBank());
         QVERIFY(bank.open(QIODevice::ReadOnly));
         QCOMPARE(bank.readAll(), damaged);
+        bank.close();
+
+        // Restored later from the dialog, the bank that did not open is renamed aside, not kept as a backup.
+        MessageBox::queueAnswer(QMessageBox::Yes);
+        QVERIFY(MainWindowDriver::runModal([this] { m_w->window().restoreBackup(); },
+            [](QDialog* dialog) { MainWindowDriver::click(dialog->findChild<QWidget*>(u"cmdRestore"_s)); }));
+        const QVector<MessageBox::Shown> restored = MessageBox::takeShown();
+        QCOMPARE(restored.size(), 2);
+        QCOMPARE(restored[1].title, u"题库已恢复"_s);
+        QVERIFY(m_w->window().store().isOpen());
+        QCOMPARE(questions(), then);
+        const QStringList renamed
+            = QDir(QFileInfo(userBank()).absolutePath()).entryList({ u"velm.db.damaged-*"_s });
+        QCOMPARE(renamed.size(), 1);
+        QVERIFY2(restored[1].text.contains(renamed[0]), qPrintable(restored[1].text));
     }
     QCOMPARE(BankBackups::list(userBank()).size(), 1);
 }

@@ -386,7 +386,9 @@ void frmmain::restoreBackup()
     QApplication::restoreOverrideCursor();
     if (restored.isDone())
         MessageBox::information(this, QStringLiteral("题库已恢复"),
-            QStringLiteral("题库已恢复为 %1 的备份；恢复前的题库已另存为备份。").arg(when));
+            wasOpen ? QStringLiteral("题库已恢复为 %1 的备份；恢复前的题库已另存为备份。").arg(when)
+                    : QStringLiteral("题库已恢复为 %1 的备份；原来的题库文件保留为“%2”。")
+                          .arg(when, QDir::toNativeSeparators(restored.path)));
     else
         MessageBox::critical(this, QStringLiteral("无法恢复备份"),
             QStringLiteral("无法恢复 %1 的备份：%2。\n\n题库没有被改动。")

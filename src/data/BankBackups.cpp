@@ -132,6 +132,15 @@ void prune(const QString& bankPath)
     const QVector<Backup> all = list(bankPath);
     for (qsizetype i = Kept; i < all.size(); ++i)
         QFile::remove(all[i].path);
+    // Half a backup that a cut left behind (the program ended while copying), once it is a day
+    // old: no copy runs that long.
+    const QRegularExpression half(QStringLiteral("^%1-\\d{8}-\\d{6}(?:-\\d+)?\\.db\\.part$")
+                                      .arg(QRegularExpression::escape(stem(bankPath))));
+    const QDateTime dayAgo = QDateTime::currentDateTime().addDays(-1);
+    for (const QFileInfo& info : QDir(folder(bankPath)).entryInfoList(QDir::Files)) {
+        if (half.match(info.fileName()).hasMatch() && info.lastModified() < dayAgo)
+            QFile::remove(info.absoluteFilePath());
+    }
 }
 
 // Moves a journal beside @p bankPath aside; false with the reason when it stays.

@@ -105,9 +105,18 @@ void tst_BankBackups::keepsTheNewestThreeAndNothingElseGoes()
         u"bank-20250601-223001-2.db"_s };
     for (const QString& name : old)
         QVERIFY(QFile::copy(first, backups() + u"/"_s + name));
-    const QStringList others { u"other-20200101-000000.db"_s, u"notes.txt"_s, u"bank-2024.db"_s };
+    const QStringList others { u"other-20200101-000000.db"_s, u"notes.txt"_s, u"bank-2024.db"_s,
+        u"bank-20261212-101010.db.part"_s };
     for (const QString& name : others)
         write(backups() + u"/"_s + name, "mine");
+    // Half a backup a cut left two days ago goes; one under way now stays.
+    const QString half = backups() + u"/bank-20240101-090000.db.part"_s;
+    write(half, "half");
+    QFile halfFile(half);
+    QVERIFY(halfFile.open(QIODevice::ReadWrite));
+    QVERIFY(
+        halfFile.setFileTime(QDateTime::currentDateTime().addDays(-2), QFileDevice::FileModificationTime));
+    halfFile.close();
 
     answer(u"D"_s);
     const QString second = backUp();

@@ -28,6 +28,7 @@ private slots:
     void damagedBackupIsRefused_data();
     void damagedBackupIsRefused();
     void damagedBankIsMovedAside();
+    void noRoomForBackupsChangesNothing();
 
 private:
     QString bankPath() const { return m_dir->path() + u"/bank.db"_s; }
@@ -281,6 +282,40 @@ void tst_BankBackups::damagedBankIsMovedAside()
     // The backup stays one: the damaged file is no backup.
     QCOMPARE(BankBackups::list(bankPath()).size(), 1);
     QCOMPARE(BankBackups::list(bankPath()).first().path, backup);
+}
+
+void tst_BankBackups::noRoomForBackupsChangesNothing()
+{
+    // A backup kept elsewhere, and a file where the backups folder would be.
+    const QString backup = m_dir->path() + u"/elsewhere.db"_s;
+    QVERIFY(QFile::rename(backUp(), backup));
+    QVERIFY(QDir(backups()).removeRecursively());
+    write(backups(), "not a folder");
+    answer(u"D"_s);
+    const QByteArray bank = contents(bankPath());
+
+    const BankBackups::Outcome restored = BankBackups::restore(bankPath(), backup);
+    QCOMPARE(restored.failure.kind, StoreFailure::Kind::BackupFailed);
+    QVERIFY2(BankMessages::reason(restored.failure)
+                 .startsWith(u"无法在文件夹“%1”中写入题库的备份"_s.arg(backups())),
+        qPrintable(BankMessages::reason(restored.failure)));
+    QCOMPARE(contents(bankPath()), bank);
+
+    // An upgrade without its backup does not happen; the bank can still be read as it is.
+    {
+        QuestionStore store;
+        QVERIFY(store.open(bankPath()));
+        QVERIFY(store.write(u"PRAGMA user_version = 4"_s).isDone());
+    }
+    const QByteArray older = contents(bankPath());
+    QuestionStore store;
+    QVERIFY(!store.open(bankPath()));
+    QCOMPARE(store.openError(), QuestionStore::OpenError::NotWritable);
+    QCOMPARE(store.failure().kind, StoreFailure::Kind::BackupFailed);
+    QCOMPARE(contents(bankPath()), older);
+    QVERIFY(store.open(bankPath(), QuestionStore::Mode::ReadOnly));
+    QCOMPARE(store.schemaVersion(), 4);
+    QCOMPARE(files(m_dir->path()), (QStringList { u"backups"_s, u"bank.db"_s, u"elsewhere.db"_s }));
 }
 
 QTEST_GUILESS_MAIN(tst_BankBackups)

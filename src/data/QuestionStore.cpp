@@ -1,9 +1,11 @@
 #include "data/QuestionStore.h"
 
 #include "data/AttemptRepository.h"
+#include "data/BankBackups.h"
 #include "data/BankSchema.h"
 #include "data/Sqlite.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -239,8 +241,15 @@ bool QuestionStore::open(const QString& path, Mode mode)
     if (mode == Mode::ReadWrite && !applyDurability())
         return reject(OpenError::Damaged, causing(Kind::DurabilityNotSet));
     // A read-only bank is read as it is: what needs a newer version's tables does without.
-    if (mode == Mode::ReadWrite && version < SchemaVersion && !upgradeSchema(version))
-        return reject(OpenError::Damaged, causing(Kind::UpgradeFailed));
+    if (mode == Mode::ReadWrite && version < SchemaVersion) {
+        // The bank as it was stays at hand should the upgrade turn out wrong; without that
+        // copy the bank is not changed, and can still be read as it is.
+        const BankBackups::Outcome kept = BankBackups::make(*this);
+        if (!kept.isDone())
+            return reject(OpenError::NotWritable, kept.failure);
+        if (!upgradeSchema(version))
+            return reject(OpenError::Damaged, causing(Kind::UpgradeFailed));
+    }
 
     m_readOnly = mode == Mode::ReadOnly;
     m_schemaVersion = mode == Mode::ReadOnly ? version : qMax(version, SchemaVersion);
@@ -409,37 +418,96 @@ RowSet QuestionStore::query(const QString& sql, const QVariantList& params)
     return set;
 }
 
-StoreFailure QuestionStore::statementFailure(int rc) const
+StoreFailure::Kind QuestionStore::failureKind(int rc)
 {
     using Kind = StoreFailure::Kind;
-    Kind kind = Kind::Other;
     switch (rc & 0xff) {
     case SQLITE_READONLY:
-        kind = Kind::ReadOnly;
-        break;
+        return Kind::ReadOnly;
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
-        kind = Kind::Busy;
-        break;
+        return Kind::Busy;
     case SQLITE_FULL:
-        kind = Kind::DiskFull;
-        break;
+        return Kind::DiskFull;
     case SQLITE_IOERR:
-        kind = Kind::IoError;
-        break;
+        return Kind::IoError;
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB:
-        kind = Kind::Corrupt;
-        break;
+        return Kind::Corrupt;
     case SQLITE_CANTOPEN:
-        kind = Kind::CannotOpen;
-        break;
+        return Kind::CannotOpen;
     default:
-        break;
+        return Kind::Other;
     }
-    StoreFailure failure { kind, sqlite::errorText(m_db) };
+}
+
+StoreFailure QuestionStore::statementFailure(int rc) const
+{
+    StoreFailure failure { failureKind(rc), sqlite::errorText(m_db) };
     failure.busyTimeoutMs = m_busyTimeout;
     return failure;
+}
+
+StoreFailure QuestionStore::copyInto(
+    const QString& target, int pagesPerStep, int pauseMs, const std::atomic_bool* cancel)
+{
+    if (!m_db)
+        return { StoreFailure::Kind::NotOpen };
+    sqlite3* copy = nullptr;
+    const QByteArray file = QFile::encodeName(target);
+    int rc = sqlite3_open_v2(file.constData(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    bool cancelled = false;
+    if (rc == SQLITE_OK) {
+        applyKey(copy);
+        // The copy is written under a name of its own until it is whole: it needs no journal.
+        sqlite3_exec(copy, "PRAGMA journal_mode = off", nullptr, nullptr, nullptr);
+        sqlite3_backup* backup = sqlite3_backup_init(copy, "main", m_db, "main");
+        if (!backup) {
+            rc = sqlite3_extended_errcode(copy);
+        } else {
+            // Another process's lock is waited for as long as a write would wait for it; this
+            // connection's own transaction, until it ends.
+            QDeadlineTimer busy(QDeadlineTimer::Forever);
+            for (;;) {
+                if (cancel && cancel->load()) {
+                    cancelled = true;
+                    break;
+                }
+                rc = sqlite3_backup_step(backup, pagesPerStep);
+                if (rc == SQLITE_OK) {
+                    busy = QDeadlineTimer(QDeadlineTimer::Forever);
+                    if (pauseMs > 0)
+                        sqlite3_sleep(pauseMs);
+                    continue;
+                }
+                if (rc == SQLITE_LOCKED) {
+                    sqlite3_sleep(10);
+                    continue;
+                }
+                if (rc == SQLITE_BUSY) {
+                    if (busy.isForever())
+                        busy.setRemainingTime(m_busyTimeout);
+                    if (!busy.hasExpired()) {
+                        sqlite3_sleep(10);
+                        continue;
+                    }
+                }
+                break;
+            }
+            const int finished = sqlite3_backup_finish(backup);
+            if (rc == SQLITE_DONE)
+                rc = finished;
+        }
+    }
+    StoreFailure why;
+    if (cancelled) {
+        why = { StoreFailure::Kind::Other, QStringLiteral("interrupted") };
+    } else if (rc != SQLITE_OK) {
+        why = { failureKind(rc), sqlite::errorText(copy) };
+        why.busyTimeoutMs = m_busyTimeout;
+    }
+    sqlite3_close(copy);
+    return why;
 }
 
 WriteResult QuestionStore::writeFailure(int rc) const

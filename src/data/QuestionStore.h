@@ -9,6 +9,7 @@
 
 #include <QHash>
 
+#include <atomic>
 #include <functional>
 
 struct sqlite3;
@@ -114,6 +115,19 @@ public:
 
     /// The first column of the first row, or a null QVariant.
     QVariant scalar(const QString& sql, const QVariantList& params = {});
+
+    /// Copies the open bank, consistently, into a new file at @p target keyed as the bank is,
+    /// by the engine's online backup: @p pagesPerStep pages at a time (all when negative),
+    /// pausing @p pauseMs between steps. It may run on another thread while this one writes
+    /// (the connection is serialized): those writes go into the copy as it goes, and a step
+    /// waits while a transaction of this connection is open. A write of another connection
+    /// starts the copy again. Stops at the next step once @p cancel is set. Touches nothing of
+    /// the store but the connection; what failed is returned (of kind None when done).
+    StoreFailure copyInto(const QString& target, int pagesPerStep = -1, int pauseMs = 0,
+        const std::atomic_bool* cancel = nullptr);
+
+    /// The kind of fault of an engine's result code.
+    static StoreFailure::Kind failureKind(int rc);
 
     /// Keys a freshly opened raw connection with the bank's password and cipher settings.
     static void applyKey(sqlite3* db);

@@ -45,6 +45,11 @@ struct StoreFailure
         // Creating a bank.
         AlreadyExists,
         CannotCreate, ///< the engine could not create the file
+
+        // Backups of a bank (cause, engineText: what failed beneath).
+        BackupFailed, ///< path: the backups folder; no backup was made
+        BackupUnusable, ///< path: the backup; it does not open, or its integrity check fails
+        NotReplaced, ///< path: the bank; it could not be replaced and is as it was
     };
 
     StoreFailure() = default;
@@ -65,7 +70,8 @@ struct StoreFailure
     int version = 0;
     /// How long a locked write waited (Busy, and a cause that is Busy).
     int busyTimeoutMs = 0;
-    /// The statement's failure behind DurabilityNotSet and UpgradeFailed.
+    /// The statement's failure behind DurabilityNotSet and UpgradeFailed, and what failed
+    /// beneath a backup's failure.
     Kind cause = Kind::None;
 
     bool isFailure() const { return kind != Kind::None; }

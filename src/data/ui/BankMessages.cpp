@@ -45,6 +45,18 @@ QString statementReason(Kind kind, const StoreFailure& failure)
 
 } // namespace
 
+QString reason(const StoreFailure& failure);
+
+namespace {
+
+// What failed beneath a backup's failure, in its own words.
+QString beneath(const StoreFailure& failure)
+{
+    return reason(StoreFailure(failure.cause, failure.engineText, {}, failure.tables, failure.version));
+}
+
+} // namespace
+
 QString reason(const StoreFailure& failure)
 {
     switch (failure.kind) {
@@ -103,6 +115,14 @@ QString reason(const StoreFailure& failure)
         return QStringLiteral("文件已存在");
     case Kind::CannotCreate:
         return failure.engineText;
+    case Kind::BackupFailed:
+        return QStringLiteral("无法在文件夹%1中写入题库的备份（%2）")
+            .arg(quoted(failure.path), beneath(failure));
+    case Kind::BackupUnusable:
+        return QStringLiteral("备份文件%1不能使用：%2").arg(quoted(failure.path), beneath(failure));
+    case Kind::NotReplaced:
+        return QStringLiteral("无法替换题库文件%1，它保持原样（%2）")
+            .arg(quoted(failure.path), beneath(failure));
     }
     return {};
 }

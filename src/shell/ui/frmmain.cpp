@@ -7,6 +7,7 @@
 #include "controls/MessageBox.h"
 #include "controls/XPButton.h"
 #include "data/AttemptRepository.h"
+#include "data/BankBackups.h"
 #include "data/BankLocation.h"
 #include "data/ui/BankMessages.h"
 #include "desktop/DesktopActions.h"
@@ -29,6 +30,7 @@
 #include "shell/ToolbarCommand.h"
 #include "shell/ui/HelpWindow.h"
 #include "shell/ui/MainToolbar.h"
+#include "shell/ui/RestoreBackupDialog.h"
 #include "shell/ui/Splitter.h"
 #include "shell/ui/TitleButton.h"
 #include "shell/ui/WelcomePanel.h"
@@ -149,14 +151,24 @@ frmmain::frmmain(const QString& bankPath, QWidget* parent)
     openBank(bankPath.isEmpty() ? BankLocation::bankPath() : bankPath);
     BuildCatalogue();
     applyResizeRules();
+    backUpDailyInBackground();
 }
 
 frmmain::~frmmain()
 {
     unload();
-    // The fit reads through its own connection; its result has nowhere to go now.
+    // The fit and the backup read through their own connections; their results have nowhere to go now.
+    waitForReaders();
+}
+
+void frmmain::waitForReaders()
+{
     if (m_fitting)
         m_fitting->wait();
+    // A backup cut short leaves no file under a backup's name; the next start makes it.
+    m_stopBackup = true;
+    if (m_backingUp)
+        m_backingUp->wait();
 }
 
 void frmmain::buildFrame()
@@ -278,6 +290,8 @@ void frmmain::openBank(const QString& bankPath)
     }
     if (m_store.open(bankPath))
         return;
+    if (BankBackups::isDamage(m_store.failure()) && offerNewestBackup(bankPath))
+        return;
     // A bank that cannot be written can still be browsed; each later write failure is told
     // where it happens, this once why none can succeed.
     if (m_store.openError() == QuestionStore::OpenError::NotWritable) {
@@ -293,6 +307,115 @@ void frmmain::openBank(const QString& bankPath)
     MessageBox::critical(this, QStringLiteral("无法打开题库"),
         QStringLiteral("无法打开题库文件“%1”：%2。").arg(file, BankMessages::reason(m_store.failure()))
             + untouched);
+}
+
+bool frmmain::offerNewestBackup(const QString& bankPath)
+{
+    const QVector<BankBackups::Backup> backups = BankBackups::list(bankPath);
+    if (backups.isEmpty())
+        return false;
+    const QString file = QDir::toNativeSeparators(bankPath);
+    const QString when = RestoreBackupDialog::dateText(backups.first().made);
+    const auto answer = MessageBox::show(this, QMessageBox::Warning, QStringLiteral("题库已损坏"),
+        QStringLiteral("无法打开题库文件“%1”：%2。\n\n可以用 %3 的备份恢复题库；损坏的文件会改名后留在原处，"
+                       "不会删除。\n\n是否恢复这个备份？")
+            .arg(file, BankMessages::reason(m_store.failure()), when),
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+    if (answer != QMessageBox::Yes)
+        return false;
+    const BankBackups::Outcome replaced = BankBackups::replaceDamaged(bankPath, backups.first().path);
+    if (!replaced.isDone()) {
+        MessageBox::critical(this, QStringLiteral("无法恢复备份"),
+            QStringLiteral("无法用 %1 的备份恢复题库：%2。")
+                .arg(when, BankMessages::reason(replaced.failure)));
+        return false;
+    }
+    if (!m_store.open(bankPath))
+        return false;
+    MessageBox::information(this, QStringLiteral("题库已恢复"),
+        QStringLiteral("题库已恢复为 %1 的备份。\n\n损坏的文件保留为“%2”。")
+            .arg(when, QDir::toNativeSeparators(replaced.path)));
+    return true;
+}
+
+void frmmain::backUpDailyInBackground()
+{
+    // The user's bank, once a day: the banks of the tool and the benchmarks are their own business.
+    if (m_backingUp || !m_store.isOpen() || m_store.isReadOnly() || m_store.path() != BankLocation::bankPath()
+        || !BankBackups::dailyDue(m_store.path()))
+        return;
+    // Through the window's own connection, a few pages at a time: answers meanwhile go into the
+    // copy instead of starting it again, and wait a few milliseconds at most. The store stays
+    // open until the thread is done (waitForReaders()).
+    m_stopBackup = false;
+    m_backingUp = QThread::create([this] {
+        const BankBackups::Outcome made
+            = BankBackups::make(m_store, BankBackups::Pace::Gently, &m_stopBackup);
+        if (made.isDone() || m_stopBackup)
+            return;
+        QMetaObject::invokeMethod(
+            this,
+            [this, made] {
+                if (m_unloaded)
+                    return;
+                MessageBox::warning(this, QStringLiteral("题库没有备份"),
+                    QStringLiteral("今天的题库备份没有做成：%1。\n\n题库本身没有受影响。")
+                        .arg(BankMessages::reason(made.failure)));
+            },
+            Qt::QueuedConnection);
+    });
+    m_backingUp->setObjectName(QStringLiteral("dailyBackup"));
+    connect(m_backingUp, &QThread::finished, this, [this] {
+        m_backingUp->deleteLater();
+        m_backingUp = nullptr;
+    });
+    m_backingUp->start(QThread::LowPriority);
+}
+
+void frmmain::restoreBackup()
+{
+    if (refuseDuringExam())
+        return;
+    const QString bankPath = m_store.isOpen() ? m_store.path() : BankLocation::bankPath();
+    RestoreBackupDialog dialog(BankBackups::list(bankPath), this);
+    if (dialog.exec() != QDialog::Accepted || dialog.chosen().path.isEmpty())
+        return;
+    const QString when = RestoreBackupDialog::dateText(dialog.chosen().made);
+    const auto answer = MessageBox::show(this, QMessageBox::Question, QStringLiteral("恢复备份"),
+        QStringLiteral("恢复 %1 的备份后，题库将回到那时的内容：此后的答题、收藏、笔记和考试记录都不在其中。"
+                       "\n\n现在的题库会先另存为一份备份。是否恢复？")
+            .arg(when),
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    if (answer != QMessageBox::Yes)
+        return;
+
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    waitForReaders();
+    m_Picture1->leaveQuestion();
+    m_Picture1->hide();
+    m_Picture3->show();
+    m_Picture3->showPicture();
+    m_searchTexts = SearchTexts();
+    ++m_openings;
+    // A bank that did not open is not kept as a backup, where it would pass for the newest sound
+    // one: it is renamed aside.
+    const bool wasOpen = m_store.isOpen();
+    m_store.close();
+    const BankBackups::Outcome restored = wasOpen
+        ? BankBackups::restore(bankPath, dialog.chosen().path)
+        : BankBackups::replaceDamaged(bankPath, dialog.chosen().path);
+    QApplication::restoreOverrideCursor();
+    if (restored.isDone())
+        MessageBox::information(this, QStringLiteral("题库已恢复"),
+            wasOpen ? QStringLiteral("题库已恢复为 %1 的备份；恢复前的题库已另存为备份。").arg(when)
+                    : QStringLiteral("题库已恢复为 %1 的备份；原来的题库文件保留为“%2”。")
+                          .arg(when, QDir::toNativeSeparators(restored.path)));
+    else
+        MessageBox::critical(this, QStringLiteral("无法恢复备份"),
+            QStringLiteral("无法恢复 %1 的备份：%2。\n\n题库没有被改动。")
+                .arg(when, BankMessages::reason(restored.failure)));
+    openBank(bankPath);
+    BuildCatalogue();
 }
 
 void frmmain::BuildCatalogue()
@@ -337,13 +460,14 @@ void frmmain::fitMemoryInBackground()
     if (m_fitting || !m_store.isOpen() || m_store.isReadOnly() || !MemoryFitting::isDue(m_store))
         return;
     const QString path = m_store.path();
-    m_fitting = QThread::create([this, path] {
+    const int opening = m_openings;
+    m_fitting = QThread::create([this, path, opening] {
         const FitResult result = MemoryFitting::fitBank(path);
-        // Queued to this window: dropped if it is gone by then.
+        // Queued to this window: dropped if it is gone by then, or has opened a backup since.
         QMetaObject::invokeMethod(
             this,
-            [this, result] {
-                if (!m_store.isOpen() || result.attempts == 0)
+            [this, result, opening] {
+                if (!m_store.isOpen() || result.attempts == 0 || opening != m_openings)
                     return;
                 const WriteResult kept = MemoryFitting::keep(m_store, result);
                 if (kept.isFailed())
@@ -561,6 +685,9 @@ void frmmain::unload()
         return;
     m_unloaded = true;
     m_Picture1->leaveQuestion();
+    m_stopBackup = true;
+    if (m_backingUp)
+        m_backingUp->wait();
     m_store.close();
     // Other windows close without asking again, hidden ones too, from the most recently
     // opened; the window system's list keeps that order. Closing one may delete another.

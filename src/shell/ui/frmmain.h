@@ -10,6 +10,8 @@
 #include <QThread>
 #include <QWidget>
 
+#include <atomic>
+
 class CatalogueTree;
 class ExamRun;
 class MainToolbar;
@@ -55,6 +57,12 @@ public:
     void fitMemoryInBackground();
     /// The fit of the memory model under way, or nullptr.
     QThread* memoryFitting() const { return m_fitting; }
+    /// The day's backup of the user's bank under way, or nullptr.
+    QThread* dailyBackup() const { return m_backingUp; }
+
+    /// "恢复备份…": lists the bank's backups, and once the candidate has chosen one and
+    /// confirmed, closes the bank, puts the backup in its place and opens it again.
+    void restoreBackup();
     /// Acts on a click on a catalogue node.
     void OpenCatalogueNode(QTreeWidgetItem* node);
 
@@ -84,6 +92,13 @@ private:
     /// The candidate's calendar day, as the review schedule counts days.
     qint64 today() const;
     void openBank(const QString& bankPath);
+    /// A bank that cannot be opened because the file is damaged: offers its newest backup.
+    /// True once the backup is in place and open.
+    bool offerNewestBackup(const QString& bankPath);
+    /// Makes the day's first backup of the user's bank beside the program, on a connection of its own.
+    void backUpDailyInBackground();
+    /// Waits for the workers reading the bank through connections of their own.
+    void waitForReaders();
     void buildFrame();
     QFont titleFont() const;
     void buildToolbar();
@@ -116,5 +131,9 @@ private:
     WelcomePanel* m_Picture3 = nullptr;
     frmct* m_frmct = nullptr;
     QThread* m_fitting = nullptr;
+    QThread* m_backingUp = nullptr;
+    std::atomic_bool m_stopBackup { false };
+    /// Counts the banks opened in place of the one before (restored backups).
+    int m_openings = 0;
     bool m_unloaded = false;
 };

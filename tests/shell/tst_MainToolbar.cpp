@@ -210,13 +210,19 @@ void tst_MainToolbar::bankMenuIsRefusedDuringAnExam()
     QStringList items;
     for (QAction* action : menu->actions())
         items << action->text();
-    QCOMPARE(items, QStringList { u"导入旧题库的学习记录…"_s });
+    QCOMPARE(items, (QStringList { u"导入旧题库的学习记录…"_s, u"恢复备份…"_s }));
     m_w->session().setExamRunning(true);
-    FileDialog::queueAnswer(bankPath());
-    menu->actions().first()->trigger();
-    QCOMPARE(
-        outcome(), QStringList { box(QMessageBox::Critical, u"操作提示"_s, ExamWarning, QMessageBox::Ok) });
-    QCOMPARE(FileDialog::takeShown().size(), 0);
+    for (QAction* item : menu->actions()) {
+        // Were it not refused, a file would be waiting for the carry and the restore would ask.
+        FileDialog::queueAnswer(bankPath());
+        MessageBox::queueAnswer(QMessageBox::Yes);
+        item->trigger();
+        QCOMPARE(outcome(),
+            QStringList { box(QMessageBox::Critical, u"操作提示"_s, ExamWarning, QMessageBox::Ok) });
+        QCOMPARE(FileDialog::takeShown().size(), 0);
+        FileDialog::reset();
+        MessageBox::reset();
+    }
 }
 
 void tst_MainToolbar::helpOpensInItsOwnWindow()

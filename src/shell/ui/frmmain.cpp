@@ -195,6 +195,9 @@ void frmmain::buildToolbar()
     QAction* carry = m_Toolbar1->bankMenu()->addAction(QStringLiteral("导入旧题库的学习记录…"));
     carry->setObjectName(QStringLiteral("carryProgress"));
     connect(carry, &QAction::triggered, this, &frmmain::carryProgress);
+    QAction* restore = m_Toolbar1->bankMenu()->addAction(QStringLiteral("恢复备份…"));
+    restore->setObjectName(QStringLiteral("restoreBackup"));
+    connect(restore, &QAction::triggered, this, &frmmain::restoreBackup);
 }
 
 void frmmain::carryProgress()

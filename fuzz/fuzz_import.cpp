@@ -1,3 +1,5 @@
+#include "FuzzTarget.h"
+
 #include "data/QuestionStore.h"
 #include "data/QuestionType.h"
 #include "practice/QuestionEditor.h"

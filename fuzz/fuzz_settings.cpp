@@ -1,3 +1,5 @@
+#include "FuzzTarget.h"
+
 #include "data/Settings.h"
 #include "data/sh_diraduvod.h"
 

@@ -6,6 +6,8 @@
 # SCREENS the test runs once per screen size (<name>_<WxH>), on an offscreen screen of
 # that size described by tests/screens/<WxH>.json.
 set(VELLUMORE_LSAN_SUPPRESSIONS ${PROJECT_SOURCE_DIR}/tests/lsan.supp)
+# The environment of every test but its screen: locale, sanitizer options, quiet platform plugin.
+set(VELLUMORE_TEST_ENVIRONMENT "LANG=C.UTF-8;LC_ALL=C.UTF-8;QT_LOGGING_RULES=qt.qpa.*=false;ASAN_OPTIONS=detect_leaks=1;LSAN_OPTIONS=suppressions=${VELLUMORE_LSAN_SUPPRESSIONS};UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
 function(vellumore_add_test name)
     cmake_parse_arguments(ARG "GUI" "TIMEOUT" "SOURCES;LIBS;SCREENS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
@@ -18,7 +20,7 @@ function(vellumore_add_test name)
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 300)
     endif()
-    set(environment "LANG=C.UTF-8;LC_ALL=C.UTF-8;QT_LOGGING_RULES=qt.qpa.*=false;ASAN_OPTIONS=detect_leaks=1;LSAN_OPTIONS=suppressions=${VELLUMORE_LSAN_SUPPRESSIONS};UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+    set(environment "${VELLUMORE_TEST_ENVIRONMENT}")
     if(NOT ARG_SCREENS)
         add_test(NAME ${name} COMMAND ${name})
         set_tests_properties(${name} PROPERTIES

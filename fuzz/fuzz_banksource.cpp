@@ -1,3 +1,5 @@
+#include "FuzzTarget.h"
+
 #include "BankSource.h"
 
 #include "practice/QuestionEditor.h"

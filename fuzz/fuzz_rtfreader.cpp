@@ -1,3 +1,5 @@
+#include "FuzzTarget.h"
+
 #include "richtext/RichText.h"
 #include "richtext/RtfReader.h"
 #include "richtext/RtfWriter.h"

@@ -1,6 +1,7 @@
 #include "BankSource.h"
 
 #include "data/QuestionType.h"
+#include "richtext/RichText.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,35 +40,6 @@ bool isBlankOrComment(const QString& line)
 {
     const QString t = line.trimmed();
     return t.isEmpty() || t.startsWith(u'#');
-}
-
-uint codePointAt(const QString& s, int i)
-{
-    const QChar c = s.at(i);
-    if (c.isHighSurrogate() && i + 1 < s.size() && s.at(i + 1).isLowSurrogate())
-        return QChar::surrogateToUcs4(c, s.at(i + 1));
-    return c.unicode();
-}
-
-// Characters that would not survive as themselves in a stored text: control characters (a NUL
-// above all), non-characters, and those the rich-text document uses for its own structure.
-bool isUnstorable(uint ch)
-{
-    return (ch < 0x20 && ch != u'\t') || (ch >= 0x7F && ch < 0xA0) || ch == 0x2028 || ch == 0x2029
-        || ch == 0xFFFC || QChar::isNonCharacter(ch);
-}
-
-// The index of the first unstorable character of @p line, or -1.
-int firstUnstorable(const QString& line)
-{
-    for (int i = 0; i < line.size(); ++i) {
-        const uint ch = codePointAt(line, i);
-        if (isUnstorable(ch))
-            return i;
-        if (QChar::requiresSurrogates(ch))
-            ++i;
-    }
-    return -1;
 }
 
 } // namespace
@@ -128,10 +100,10 @@ bool BankSourceReader::readText(const QByteArray& bytes, const QString& file)
         QString& l = lines[i];
         if (l.endsWith(u'\r'))
             l.chop(1);
-        if (const int col = firstUnstorable(l); col >= 0)
+        if (const qsizetype col = RichText::firstUnstorable(l); col >= 0)
             return fail(file, i + 1,
                 QStringLiteral("character U+%1 in column %2 cannot be stored in a question text")
-                    .arg(QString::number(codePointAt(l, col), 16).toUpper().rightJustified(4, u'0'))
+                    .arg(QString::number(RichText::codePointAt(l, col), 16).toUpper().rightJustified(4, u'0'))
                     .arg(col + 1));
     }
 

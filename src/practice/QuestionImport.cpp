@@ -14,6 +14,9 @@
 #include <QHash>
 #include <QRegularExpression>
 
+#include <optional>
+#include <utility>
+
 namespace QuestionImport {
 namespace {
 
@@ -57,8 +60,9 @@ QHash<QString, Section> loadSections(QuestionStore& store)
 bool namesColumn(const QString& field, Column column)
 {
     static const QStringList Names[ColumnCount] = {
-        { QStringLiteral("章节代码"), QStringLiteral("代码"), QStringLiteral("章节"), QStringLiteral("section"),
-            QStringLiteral("section code"), QStringLiteral("code"), QStringLiteral("chapter") },
+        { QStringLiteral("章节代码"), QStringLiteral("代码"), QStringLiteral("章节"),
+            QStringLiteral("section"), QStringLiteral("section code"), QStringLiteral("code"),
+            QStringLiteral("chapter") },
         { QStringLiteral("题型"), QStringLiteral("type"), QStringLiteral("question type") },
         { QStringLiteral("题干"), QStringLiteral("stem"), QStringLiteral("question") },
         { QStringLiteral("选项"), QStringLiteral("options"), QStringLiteral("choices") },
@@ -109,7 +113,8 @@ QStringList splitAtLetters(const QString& cell)
     QVector<QRegularExpressionMatch> markers;
     for (auto it = Marker.globalMatch(text); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
-        if (letterIndex(m.captured(1).at(0)) != markers.size() || (markers.isEmpty() && m.capturedStart() != 0))
+        if (letterIndex(m.captured(1).at(0)) != markers.size()
+            || (markers.isEmpty() && m.capturedStart() != 0))
             return {};
         markers << m;
     }
@@ -150,6 +155,17 @@ QStringList splitOptions(const QString& cell)
         options << option;
     }
     return options;
+}
+
+// The first character of @p text, line breaks aside, that its stored document would not
+// give back; none when it would give back every one.
+std::optional<uint> unstorable(const QString& text)
+{
+    for (const QString& line : text.split(u'\n')) {
+        if (const qsizetype i = RichText::firstUnstorable(line); i >= 0)
+            return RichText::codePointAt(line, i);
+    }
+    return std::nullopt;
 }
 
 struct Checker
@@ -206,6 +222,17 @@ struct Checker
                 problem(line, QStringLiteral("判断题应有两个选项（A正确、B错误），或者不填选项"));
         }
 
+        // The extract searched and listed would keep a character the document drops.
+        const QString note = f.value(NoteColumn).trimmed();
+        const std::pair<QString, QString> texts[] = { { QStringLiteral("题干"), stem },
+            { QStringLiteral("选项"), options.join(u'\n') }, { QStringLiteral("注释"), note } };
+        for (const auto& [column, text] : texts) {
+            if (const std::optional<uint> ch = unstorable(text))
+                problem(line,
+                    QStringLiteral("%1中有不能保存的字符U+%2（控制字符之类），请删去后再导入")
+                        .arg(column, QString::number(*ch, 16).toUpper().rightJustified(4, u'0')));
+        }
+
         AnswerKey::Checked key;
         if (kind != QuestionType::Kind::Other) {
             key = AnswerKey::check(kind, f[AnswerColumn], int(options.size()));
@@ -218,7 +245,6 @@ struct Checker
         QString text = stem;
         for (int i = 0; i < options.size(); ++i)
             text += QStringLiteral("\n%1．%2").arg(QChar(u'A' + i), options[i]);
-        const QString note = f.value(NoteColumn).trimmed();
         question->line = line;
         question->section = section->code;
         question->content.plainText = text;

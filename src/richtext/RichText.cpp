@@ -99,4 +99,25 @@ QByteArray fromPlainText(const QString& text)
     return RtfWriter::write(doc);
 }
 
+uint codePointAt(const QString& text, qsizetype i)
+{
+    const QChar c = text.at(i);
+    if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+        return QChar::surrogateToUcs4(c, text.at(i + 1));
+    return c.unicode();
+}
+
+qsizetype firstUnstorable(const QString& text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const uint ch = codePointAt(text, i);
+        if ((ch < 0x20 && ch != u'\t') || (ch >= 0x7F && ch < 0xA0) || ch == 0x2028 || ch == 0x2029
+            || ch == 0xFFFC || QChar::isNonCharacter(ch) || QChar::isSurrogate(ch))
+            return i;
+        if (QChar::requiresSurrogates(ch))
+            ++i;
+    }
+    return -1;
+}
+
 } // namespace RichText

@@ -194,6 +194,13 @@ void tst_QuestionImport::refusesTheWholeFile_data()
     add("no answer", row(u"K0101,简答,题干,,  ,"_s), { 5 }, u"没有答案"_s);
     add("six options", row(u"K0101,单选,题干,1|2|3|4|5|6,A,"_s), { 5 }, u"有6个选项，最多5个（A～E）"_s);
     add("empty stem", row(u"K0101,单选,\"  \",甲|乙,A,"_s), { 5 }, u"题干是空的"_s);
+    // The document would drop these, the searched extract keep them.
+    add("control character in the stem", row(u"K0101,单选,题\u0006干,甲|乙,A,"_s), { 5 },
+        u"题干中有不能保存的字符U+0006"_s);
+    add("escape character in an option", row(u"K0101,单选,题干,甲|\u001B乙,A,"_s), { 5 },
+        u"选项中有不能保存的字符U+001B"_s);
+    add("paragraph separator in the note", row(u"K0101,单选,题干,甲|乙,A,注\u2029释"_s), { 5 },
+        u"注释中有不能保存的字符U+2029"_s);
     add("four columns", row(u"K0101,单选,题干,A"_s), { 5 },
         u"应有6列（章节代码、题型、题干、选项、答案、注释，注释可以省略），这一行有4列"_s);
     add("seven columns", row(u"K0101,单选,题干,甲|乙,A,注释,多余"_s), { 5 }, u"这一行有7列"_s);
@@ -341,8 +348,8 @@ void tst_QuestionImport::writtenAsPeopleWriteThem_data()
     const QString standard = u"章节代码,题型,题干,选项,答案,注释"_s;
     const QStringList two { u"甲"_s, u"乙"_s };
     const QStringList four { u"甲"_s, u"乙"_s, u"丙"_s, u"丁"_s };
-    const auto add = [](const char* name, const QString& header, const QString& options, const QString& answer,
-                         const QStringList& expected) {
+    const auto add = [](const char* name, const QString& header, const QString& options,
+                         const QString& answer, const QStringList& expected) {
         QTest::newRow(name) << header << options << answer << expected;
     };
 
@@ -351,7 +358,8 @@ void tst_QuestionImport::writtenAsPeopleWriteThem_data()
     add("header in English", u"Section,Type,Stem,Options,Answer,Note"_s, u"甲|乙"_s, u"A"_s, two);
     add("header, other English names", u"section code,TYPE,question,choices,key,explanation"_s, u"甲|乙"_s,
         u"A"_s, two);
-    add("header, first column spelled otherwise", u"编号,题型,题干,选项,答案,注释"_s, u"甲|乙"_s, u"A"_s, two);
+    add("header, first column spelled otherwise", u"编号,题型,题干,选项,答案,注释"_s, u"甲|乙"_s, u"A"_s,
+        two);
     add("header without the note", u"章节,题型,题干,选项,答案"_s, u"甲|乙"_s, u"A"_s, two);
     add("no header", QString(), u"甲|乙"_s, u"A"_s, two);
 
@@ -382,14 +390,16 @@ void tst_QuestionImport::writtenAsPeopleWriteThem()
     const QString stem = u"关于A．B．两类股票，正确的是（    ）。"_s;
     const QString record = u"K0101,单选,%1,%2,%3,"_s.arg(stem, options, answer);
     const QString text = header.isEmpty() ? record : header + u'\n' + record;
-    const QuestionImport::Outcome outcome = QuestionImport::importFile(m_bank->store(), writeFile(text.toUtf8()));
+    const QuestionImport::Outcome outcome
+        = QuestionImport::importFile(m_bank->store(), writeFile(text.toUtf8()));
     if (expected.isEmpty()) {
         QCOMPARE(outcome.status, QuestionImport::Outcome::Status::Refused);
         QCOMPARE(outcome.problems.size(), 1);
         QCOMPARE(outcome.problems[0].line, 2);
         return;
     }
-    QVERIFY2(outcome.status == QuestionImport::Outcome::Status::Imported, qPrintable(outcome.message(u"q"_s)));
+    QVERIFY2(
+        outcome.status == QuestionImport::Outcome::Status::Imported, qPrintable(outcome.message(u"q"_s)));
     QCOMPARE(outcome.total, 1);
     QString whole = stem;
     for (int i = 0; i < expected.size(); ++i)

@@ -31,14 +31,16 @@ QScatterSeries* series(const QString& name, const QColor& colour, qreal size)
 } // namespace
 
 ProgressChart::ProgressChart(QWidget* parent)
-    : QChartView(parent)
+    // Given to the view from the start: a chart set later replaces the view's own default one
+    // without deleting it.
+    : QChartView(new QChart, parent)
     , m_sections(series(QStringLiteral("细目"), QColor(70, 130, 200, 170), 8))
     , m_bank(series(QStringLiteral("全部"), QColor(230, 120, 20), 14))
     , m_marked(series(QStringLiteral("选中的细目"), QColor(200, 30, 30), 12))
 {
     setObjectName(QStringLiteral("chart"));
     setRenderHint(QPainter::Antialiasing);
-    auto* chart = new QChart;
+    QChart* chart = this->chart();
     chart->setMargins(QMargins(4, 4, 4, 4));
     chart->legend()->setAlignment(Qt::AlignBottom);
     QValueAxis* across = percentAxis(QStringLiteral("完成率（已做题数/题量）"));
@@ -58,7 +60,6 @@ ProgressChart::ProgressChart(QWidget* parent)
         else
             QToolTip::hideText();
     });
-    setChart(chart);
 }
 
 QPointF ProgressChart::pointOf(const ProgressStatistics::Row& row)

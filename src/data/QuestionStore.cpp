@@ -19,6 +19,8 @@ using Statement = std::unique_ptr<sqlite3_stmt, sqlite::StatementDeleter>;
 // The bank's fixed password; the only place it is written down.
 constexpr char BankPassword[] = "40718263915";
 
+const char* fileLayer = nullptr;
+
 Statement prepare(sqlite3* db, const QString& sql, const QVariantList& params, int* rc)
 {
     const QByteArray utf8 = sql.toUtf8();
@@ -107,7 +109,7 @@ bool QuestionStore::connect(const QString& path, int flags)
     m_path = path;
     m_openError = OpenError::None;
     const QByteArray file = QFile::encodeName(path);
-    if (sqlite3_open_v2(file.constData(), &m_db, flags, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(file.constData(), &m_db, flags, fileLayer) != SQLITE_OK) {
         m_failure = { StoreFailure::Kind::CannotCreate, sqlite::errorText(m_db) };
         sqlite3_close(m_db);
         m_db = nullptr;
@@ -124,6 +126,11 @@ bool QuestionStore::applyDurability()
 {
     return execute(QStringLiteral("PRAGMA journal_mode = %1").arg(QLatin1String(JournalMode)))
         && execute(QStringLiteral("PRAGMA synchronous = %1").arg(QLatin1String(SynchronousLevel)));
+}
+
+void QuestionStore::setFileLayer(const char* vfsName)
+{
+    fileLayer = vfsName;
 }
 
 void QuestionStore::setBusyTimeout(int milliseconds)

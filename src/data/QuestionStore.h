@@ -111,6 +111,9 @@ public:
 
     /// Keys a freshly opened raw connection with the bank's password and cipher settings.
     static void applyKey(sqlite3* db);
+    /// The registered SQLite file layer (VFS) later opens and creations go through, for tests
+    /// that stand between the bank and the disk; nullptr for the engine's default.
+    static void setFileLayer(const char* vfsName);
 
     /// The schema version this program writes and reads.
     static constexpr int SchemaVersion = 5;

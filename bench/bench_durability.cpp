@@ -20,7 +20,9 @@ struct Setting
     const char* synchronous;
 };
 
-constexpr Setting Settings[] = { { "delete", "full" }, { "wal", "full" }, { "wal", "normal" } };
+// The bank's own setting first; "delete/full" leaves the journal's deletion unsynced.
+constexpr Setting Settings[]
+    = { { "delete", "extra" }, { "delete", "full" }, { "wal", "full" }, { "wal", "normal" } };
 
 void StoreOneAnswer(benchmark::State& state)
 {
@@ -46,7 +48,7 @@ void StoreOneAnswer(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(StoreOneAnswer)->DenseRange(0, 2)->Iterations(400)->Unit(benchmark::kMillisecond);
+BENCHMARK(StoreOneAnswer)->DenseRange(0, 3)->Iterations(400)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

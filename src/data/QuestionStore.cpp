@@ -24,6 +24,8 @@ using Statement = std::unique_ptr<sqlite3_stmt, sqlite::StatementDeleter>;
 // The bank's fixed password; the only place it is written down.
 constexpr char BankPassword[] = "40718263915";
 
+const char* fileLayer = nullptr;
+
 Statement prepare(sqlite3* db, const QString& sql, const QVariantList& params, int* rc)
 {
     const QByteArray utf8 = sql.toUtf8();
@@ -41,13 +43,14 @@ bool isPlainSqliteFile(const QString& path)
     return f.open(QIODevice::ReadOnly) && f.read(16) == QByteArray("SQLite format 3\0", 16);
 }
 
-// A rollback journal the engine would play back into the bank on its first read: it does so
-// for any journal whose first byte is not zero and deletes it afterwards. The journal holds
-// the original image of page 1 first or later; an encrypted page 1 begins with the cipher
-// salt of its own bank, so a journal of another bank shows another salt there.
+// A rollback journal the engine would play back into the bank on its first read: one whose
+// header is whole. A power cut while the header was written leaves it torn, and the engine
+// then leaves the journal out, as it does a journal whose first byte is zero. The journal
+// holds the original image of page 1 first or later; an encrypted page 1 begins with the
+// cipher salt of its own bank, so a journal of another bank shows another salt there.
 enum class Journal
 {
-    None, ///< no journal, or one the engine ignores
+    None, ///< no journal, or one the engine leaves out
     Own,
     Foreign,
 };
@@ -63,31 +66,39 @@ Journal checkJournal(const QString& bankPath, const QString& journalPath)
     if (!journal.open(QIODevice::ReadOnly))
         return Journal::Foreign; // what cannot be checked is not played back
     const QByteArray header = journal.read(HeaderBytes);
-    if (header.isEmpty() || header.at(0) == 0)
-        return Journal::None;
     if (header.size() < HeaderBytes || !header.startsWith(magic))
-        return Journal::Foreign;
-    const auto word = [&header](int at) { return qFromBigEndian<quint32>(header.constData() + at); };
-    const quint32 sectorSize = word(20);
-    const quint32 pageSize = word(24);
+        return Journal::None;
+    const auto word
+        = [](const QByteArray& bytes, qint64 at) { return qFromBigEndian<quint32>(bytes.constData() + at); };
+    const quint32 nonce = word(header, 12);
+    const quint32 sectorSize = word(header, 20);
+    const quint32 pageSize = word(header, 24);
     const auto powerOfTwo
         = [](quint32 v, quint32 lo, quint32 hi) { return v >= lo && v <= hi && (v & (v - 1)) == 0; };
     if (!powerOfTwo(sectorSize, 32, 65536) || !powerOfTwo(pageSize, 512, 65536))
-        return Journal::Foreign;
+        return Journal::None;
 
     QFile bank(bankPath);
     if (!bank.open(QIODevice::ReadOnly))
         return Journal::Foreign;
     const QByteArray salt = bank.read(SaltBytes);
-    const qint64 record = qint64(pageSize) + 8;
-    for (qint64 at = sectorSize; at + record <= journal.size(); at += record) {
+    const qint64 size = qint64(pageSize) + 8;
+    for (qint64 at = sectorSize; at + size <= journal.size(); at += size) {
         if (!journal.seek(at))
             break;
-        const QByteArray head = journal.read(4 + SaltBytes);
-        if (head.size() < 4 + SaltBytes)
+        const QByteArray record = journal.read(size);
+        if (record.size() < size)
             break;
-        if (qFromBigEndian<quint32>(head.constData()) == 1)
-            return head.mid(4) == salt ? Journal::Own : Journal::Foreign;
+        if (word(record, 0) != 1)
+            continue;
+        // The engine's checksum: the nonce plus every 200th byte of the page from its end.
+        // A record torn by a power cut fails it, and the engine stops there.
+        quint32 checksum = nonce;
+        for (qint64 i = qint64(pageSize) - 200; i > 0; i -= 200)
+            checksum += quint8(record.at(4 + i));
+        if (checksum != word(record, 4 + qint64(pageSize)))
+            continue;
+        return record.mid(4, SaltBytes) == salt ? Journal::Own : Journal::Foreign;
     }
     // Without page 1 nothing tells whose it is; a crash early in a write of its own leaves such.
     return Journal::Own;
@@ -112,7 +123,7 @@ bool QuestionStore::connect(const QString& path, int flags)
     m_path = path;
     m_openError = OpenError::None;
     const QByteArray file = QFile::encodeName(path);
-    if (sqlite3_open_v2(file.constData(), &m_db, flags, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(file.constData(), &m_db, flags, fileLayer) != SQLITE_OK) {
         m_failure = { StoreFailure::Kind::CannotCreate, sqlite::errorText(m_db) };
         sqlite3_close(m_db);
         m_db = nullptr;
@@ -144,6 +155,11 @@ void QuestionStore::releaseMemory()
 #ifdef __GLIBC__
     malloc_trim(0);
 #endif
+}
+
+void QuestionStore::setFileLayer(const char* vfsName)
+{
+    fileLayer = vfsName;
 }
 
 void QuestionStore::setBusyTimeout(int milliseconds)

@@ -131,6 +131,9 @@ public:
 
     /// Keys a freshly opened raw connection with the bank's password and cipher settings.
     static void applyKey(sqlite3* db);
+    /// The registered SQLite file layer (VFS) later opens and creations go through, for tests
+    /// that stand between the bank and the disk; nullptr for the engine's default.
+    static void setFileLayer(const char* vfsName);
 
     /// The schema version this program writes and reads.
     static constexpr int SchemaVersion = 5;
@@ -142,10 +145,14 @@ public:
     /// rollback journal synced in full: an answer whose write returned done is on disk,
     /// a crash leaves a journal the next open rolls back, and a bank in a read-only
     /// folder can still be read (a write-ahead log needs files beside the bank, which
-    /// this engine cannot do without there). About 1.8 ms for one answer against 0.5 ms
-    /// with a fully synced write-ahead log (bench_durability): well within a click.
+    /// this engine cannot do without there). Deleting the journal is what commits, so the
+    /// folder is synced after it too ("extra"): else a power cut can bring the journal back
+    /// and roll a write reported done back with it. That is one sync per commit more than
+    /// "full", which took about 1.8 ms for one answer on an idle disk against 0.5 ms with a
+    /// fully synced write-ahead log (bench_durability); on a busy disk "extra" took about a
+    /// third longer than "full". Well within a click either way.
     static constexpr const char* JournalMode = "delete";
-    static constexpr const char* SynchronousLevel = "full";
+    static constexpr const char* SynchronousLevel = "extra";
     /// The cipher page size every bank is created and opened with.
     static constexpr int CipherPageSize = 4096;
     /// The page cache of a connection, in KiB. Every page read from the file is decrypted

@@ -38,6 +38,10 @@ inline QString place(const QString& table, const QString& field, const QString& 
     return QStringList { table, field, code, number }.join(u' ');
 }
 
+/// The table of attempts: an attempt is a row of its own, its run and op tag in place of
+/// the question number, and the answer ends in that tag.
+inline constexpr char Attempts[] = "attempt";
+
 inline constexpr char ExamMade[] = "exam";
 inline constexpr char Ready[] = "ready";
 

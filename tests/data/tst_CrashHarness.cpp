@@ -1,20 +1,16 @@
-#include "CrashStream.h"
-#include "TestBank.h"
+#include "CrashLedger.h"
 
 #include "data/QuestionStore.h"
-#include "data/ui/BankMessages.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 
 #include <memory>
-#include <optional>
 #include <random>
 
 /// Kills a child that writes to a real bank at random points and checks after every
@@ -28,14 +24,6 @@ private slots:
     void killedWriterLosesNothingReported();
 
 private:
-    struct Expected
-    {
-        QString place;
-        QString token;
-        QString line; ///< the report, for the failure message
-    };
-
-    void buildBank();
     /// Reads the complete report lines of a run into the expectations.
     int takeReports(const QByteArray& output);
     /// A copy of the bank and the journal a kill left beside it.
@@ -44,11 +32,7 @@ private:
 
     std::unique_ptr<QTemporaryDir> m_folder;
     QString m_bank;
-    QHash<QString, Expected> m_expected;
-    /// The write the last run had announced but not reported done when it was killed.
-    std::optional<Expected> m_unsure;
-    bool m_examMade = false; ///< reported made
-    bool m_workingSetSeen = false; ///< found in the bank
+    CrashLedger m_ledger;
 };
 
 namespace {
@@ -68,39 +52,11 @@ int killsWanted()
 
 void tst_CrashHarness::initTestCase()
 {
-    // A kill leaves the page cache alone, so what it can lose does not depend on the
-    // disk: a memory-backed folder, where one exists, lets many more writes be cut short
-    // in the same time than fsync on a disk would.
-    const QString shared = QStringLiteral("/dev/shm");
-    const QFileInfo sharedInfo(shared);
-    m_folder = sharedInfo.isDir() && sharedInfo.isWritable()
-        ? std::make_unique<QTemporaryDir>(shared + QStringLiteral("/vellumore-crash-XXXXXX"))
-        : std::make_unique<QTemporaryDir>();
+    m_folder = CrashBank::folder(QStringLiteral("vellumore-crash"));
     QVERIFY(m_folder->isValid());
     m_bank = m_folder->filePath(QStringLiteral("bank.db"));
     qInfo("bank %s", qPrintable(m_bank));
-    buildBank();
-}
-
-void tst_CrashHarness::buildBank()
-{
-    static const QStringList types = { QStringLiteral("单选"), QStringLiteral("多选"), QStringLiteral("判断"),
-        QStringLiteral("不定项"), QStringLiteral("简答"), QStringLiteral("A3") };
-    TestBank bank(m_bank);
-    bank.project(QStringLiteral("K"), QStringLiteral("证券市场基础知识"))
-        .subject(QStringLiteral("K01"), QStringLiteral("证券市场"));
-    int number = 0;
-    for (int s = 1; s <= Sections; ++s) {
-        const QString code = QStringLiteral("K01%1").arg(s, 2, 10, QLatin1Char('0'));
-        bank.section(code, QStringLiteral("第%1节").arg(s));
-        for (int q = 0; q < QuestionsPerSection; ++q) {
-            ++number;
-            const QString& type = types.at(q % types.size());
-            bank.question({ code, number, type, QStringLiteral("AB"),
-                q % 3 ? QVariant() : QVariant(QStringLiteral("A")), q % 5 == 0,
-                QStringLiteral("第%1题：证券发行与交易的基本规则").arg(number) });
-        }
-    }
+    CrashBank::build(m_bank, Sections, QuestionsPerSection);
 }
 
 int tst_CrashHarness::takeReports(const QByteArray& output)
@@ -109,32 +65,10 @@ int tst_CrashHarness::takeReports(const QByteArray& output)
     const QList<QByteArray> lines = output.split('\n');
     // The last piece is empty after a complete line, or a line the kill cut short.
     for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
-        const QString line = QString::fromUtf8(lines.at(i));
-        if (line == QLatin1String(CrashStream::Ready))
-            continue;
-        if (line == QLatin1String(CrashStream::ExamMade)) {
-            m_examMade = true;
-            continue;
-        }
-        const QStringList parts = line.split(u' ');
-        const bool will = parts.first() == QLatin1String(CrashStream::Will);
-        if (parts.size() != 6 || (!will && parts.first() != QLatin1String(CrashStream::Done))) {
-            qWarning("unexpected report: %s", qPrintable(line));
+        const CrashLedger::Line line = m_ledger.take(QString::fromUtf8(lines.at(i)));
+        if (line == CrashLedger::Line::Bad)
             return -1;
-        }
-        const Expected write { CrashStream::place(parts.at(1), parts.at(2), parts.at(3), parts.at(4)),
-            parts.at(5), line };
-        if (will) {
-            m_unsure = write;
-            continue;
-        }
-        if (!m_unsure || m_unsure->place != write.place || m_unsure->token != write.token) {
-            qWarning("done without its announcement: %s", qPrintable(line));
-            return -1;
-        }
-        m_unsure.reset();
-        m_expected.insert(write.place, write);
-        ++taken;
+        taken += line == CrashLedger::Line::Done;
     }
     return taken;
 }
@@ -152,54 +86,7 @@ QString tst_CrashHarness::snapshot()
 
 void tst_CrashHarness::verifyBank(int kill, const QString& path)
 {
-    QuestionStore store;
-    QVERIFY2(store.open(path),
-        qPrintable(QStringLiteral("kill %1: %2").arg(kill).arg(BankMessages::reason(store.failure()))));
-    QCOMPARE(store.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
-
-    // The working set is made in one transaction: all of the bank or nothing.
-    const bool haveWorkingSet
-        = store.scalar(QStringLiteral("select count(*) from sqlite_master where name='kstk'")).toInt() > 0;
-    QVERIFY(haveWorkingSet || !m_examMade);
-    m_workingSetSeen = haveWorkingSet;
-    const int bankRows = store.scalar(QStringLiteral("select count(*) from tk")).toInt();
-    QCOMPARE(bankRows, Sections * QuestionsPerSection);
-    if (haveWorkingSet)
-        QCOMPARE(store.scalar(QStringLiteral("select count(*) from kstk")).toInt(), bankRows);
-
-    QHash<QString, QVariant> stored;
-    const auto read = [&](const QString& table, const QStringList& fields) {
-        RowSet rows
-            = store.query(QStringLiteral("select 代码, 题号, %1 from %2").arg(fields.join(u','), table));
-        QVERIFY2(rows.isValid(), qPrintable(rows.error()));
-        for (; !rows.atEnd(); rows.next()) {
-            for (qsizetype f = 0; f < fields.size(); ++f)
-                stored.insert(CrashStream::place(
-                                  table, fields.at(f), rows.field(0).toString(), rows.field(1).toString()),
-                    rows.field(int(f) + 2));
-        }
-    };
-    read(QStringLiteral("tk"), { QStringLiteral("答题"), QStringLiteral("收藏否"), QStringLiteral("zs") });
-    QVERIFY(!QTest::currentTestFailed());
-    if (haveWorkingSet)
-        read(QStringLiteral("kstk"), { QStringLiteral("答题") });
-    QVERIFY(!QTest::currentTestFailed());
-
-    // The write the kill interrupted may have landed; from then on it is what the bank holds.
-    const bool unsureLanded = m_unsure && stored.contains(m_unsure->place)
-        && CrashStream::token(stored.value(m_unsure->place)) == m_unsure->token;
-    for (auto it = m_expected.cbegin(); it != m_expected.cend(); ++it) {
-        const auto found = stored.constFind(it.key());
-        QVERIFY2(found != stored.cend(),
-            qPrintable(QStringLiteral("kill %1: no row for %2").arg(kill).arg(it->line)));
-        if (CrashStream::token(*found) != it->token && !(unsureLanded && m_unsure->place == it.key()))
-            QFAIL(qPrintable(QStringLiteral("kill %1: lost \"%2\", the bank holds %3")
-                                 .arg(kill)
-                                 .arg(it->line.trimmed(), CrashStream::token(*found))));
-    }
-    if (unsureLanded)
-        m_expected.insert(m_unsure->place, *m_unsure);
-    m_unsure.reset();
+    m_ledger.verify(QStringLiteral("kill %1").arg(kill), path, Sections * QuestionsPerSection);
 }
 
 void tst_CrashHarness::killedWriterLosesNothingReported()
@@ -306,7 +193,7 @@ void tst_CrashHarness::killedWriterLosesNothingReported()
     qInfo("%d kills (%d during start-up, %d leaving a journal), %d writes reported; %lld ms, "
           "%lld ms from start to the first write",
         kills, early, hotJournals, reported, clock.elapsed(), startUp);
-    QVERIFY(m_workingSetSeen);
+    QVERIFY(m_ledger.workingSetSeen());
     QVERIFY(reported > kills);
 }
 

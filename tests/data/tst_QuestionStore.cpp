@@ -39,6 +39,8 @@ private slots:
     void brokenBankIsReportedAndLeftUntouched();
     void journalOfAnotherBankIsRefusedAndKept();
     void ownJournalIsPlayedBack();
+    void journalWithATornHeaderIsLeftOut_data();
+    void journalWithATornHeaderIsLeftOut();
     void readOnlyOpenReadsAnOlderVersion();
     void bankThatCannotBeWrittenOpensReadOnly_data();
     void bankThatCannotBeWrittenOpensReadOnly();
@@ -373,6 +375,20 @@ quint32 pageCount(const QString& path)
     return quint32(QFileInfo(path).size() / QuestionStore::CipherPageSize);
 }
 
+/// Makes a bank of one question and answers it "B"; page 1 and the number of pages as they
+/// were before the answer go to @p before and @p pages.
+bool answerOneQuestion(const QString& path, QByteArray* before, quint32* pages)
+{
+    {
+        TestBank bank(path);
+        bank.question({ QStringLiteral("K0101"), 1 });
+    }
+    *before = pageOne(path);
+    *pages = pageCount(path);
+    QuestionStore store;
+    return store.open(path) && store.write(QStringLiteral("update tk set 答题='B'")).isDone();
+}
+
 } // namespace
 
 void tst_QuestionStore::journalOfAnotherBankIsRefusedAndKept()
@@ -418,17 +434,9 @@ void tst_QuestionStore::journalOfAnotherBankIsRefusedAndKept()
 void tst_QuestionStore::ownJournalIsPlayedBack()
 {
     // A crash in the middle of a write leaves the bank's own journal: it is rolled back.
-    {
-        TestBank bank(bankPath());
-        bank.question({ QStringLiteral("K0101"), 1 });
-    }
-    const QByteArray before = pageOne(bankPath());
-    const quint32 pages = pageCount(bankPath());
-    {
-        QuestionStore store;
-        QVERIFY(store.open(bankPath()));
-        QVERIFY(store.write(QStringLiteral("update tk set 答题='B'")).isDone());
-    }
+    QByteArray before;
+    quint32 pages = 0;
+    QVERIFY(answerOneQuestion(bankPath(), &before, &pages));
     QVERIFY(pageOne(bankPath()) != before);
     const QString journal = bankPath() + QStringLiteral("-journal");
     BadBanks::writeJournal(journal, before, pages);
@@ -437,6 +445,45 @@ void tst_QuestionStore::ownJournalIsPlayedBack()
     QVERIFY2(store.open(bankPath()), qPrintable(BankMessages::reason(store.failure())));
     QVERIFY(!QFile::exists(journal));
     QCOMPARE(pageOne(bankPath()), before);
+}
+
+void tst_QuestionStore::journalWithATornHeaderIsLeftOut_data()
+{
+    QTest::addColumn<int>("from"); ///< the bytes never written, zero
+    QTest::addColumn<int>("to");
+    QTest::addColumn<int>("size"); ///< of the journal, -1 as written
+
+    // A power cut while the header or page 1 was written: the engine does not play such a
+    // journal back (the journal here has a header sector of 512 bytes).
+    QTest::newRow("one byte of the magic") << 1 << 8 << -1;
+    QTest::newRow("half the magic") << 4 << 8 << -1;
+    QTest::newRow("header cut short") << 0 << 0 << 20;
+    QTest::newRow("first sector of page 1") << 516 << 1028 << -1;
+}
+
+void tst_QuestionStore::journalWithATornHeaderIsLeftOut()
+{
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(int, size);
+    QByteArray before;
+    quint32 pages = 0;
+    QVERIFY(answerOneQuestion(bankPath(), &before, &pages));
+    const QString journal = bankPath() + QStringLiteral("-journal");
+    BadBanks::writeJournal(journal, before, pages);
+    const auto cleanup = qScopeGuard([&] { QFile::remove(journal); });
+    QByteArray torn = BadBanks::contents(journal);
+    torn.replace(from, to - from, QByteArray(to - from, '\0'));
+    if (size >= 0)
+        torn.truncate(size);
+    QFile file(journal);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(torn) == torn.size());
+    file.close();
+
+    QuestionStore store;
+    QVERIFY2(store.open(bankPath()), qPrintable(BankMessages::reason(store.failure())));
+    QCOMPARE(store.scalar(QStringLiteral("select 答题 from tk")).toString(), QStringLiteral("B"));
+    QCOMPARE(store.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
 }
 
 void tst_QuestionStore::readOnlyOpenReadsAnOlderVersion()

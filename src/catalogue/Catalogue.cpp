@@ -41,12 +41,14 @@ bool rewriteTree(QuestionStore& store, StoreFailure* failure)
 {
     using CatalogueRepository::Level;
     bool ok = true;
-    const QVector<CodeName> projects = CatalogueRepository::entries(store, Level::Project, &ok);
-    const auto subjects = byPrefix(CatalogueRepository::entries(store, Level::Subject, &ok), 1);
-    const auto sections = byPrefix(CatalogueRepository::entries(store, Level::Section, &ok), 3);
+    QString error;
+    const QVector<CodeName> projects = CatalogueRepository::entries(store, Level::Project, &ok, &error);
+    const auto subjects = byPrefix(CatalogueRepository::entries(store, Level::Subject, &ok, &error), 1);
+    const auto sections = byPrefix(CatalogueRepository::entries(store, Level::Section, &ok, &error), 3);
     if (!ok) {
+        // A read leaves the store's failure as it was: the reason is the statement's own.
         if (failure)
-            *failure = store.failure();
+            *failure = StoreFailure(StoreFailure::Kind::Other, error);
         return false;
     }
 

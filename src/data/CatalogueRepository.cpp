@@ -62,11 +62,13 @@ QVector<CodeName> codeNames(RowSet rows, QString* error)
 
 } // namespace
 
-QVector<CodeName> entries(QuestionStore& store, Level level, bool* ok)
+QVector<CodeName> entries(QuestionStore& store, Level level, bool* ok, QString* error)
 {
     RowSet rows = store.query(
         u"select " % C::Code % u", " % nameOf(level) % u" from " % tableOf(level) % u" order by " % C::Code);
     *ok = *ok && rows.isValid();
+    if (!rows.isValid() && error && error->isEmpty())
+        *error = rows.error();
     return codeNames(std::move(rows), nullptr);
 }
 

@@ -40,8 +40,8 @@ enum class Level
 };
 
 /// The entries of one level in the order of their codes; none when they cannot be read
-/// (@p ok is then set to false).
-QVector<CodeName> entries(QuestionStore& store, Level level, bool* ok);
+/// (@p ok is then set to false and @p error, when given and still empty, says why).
+QVector<CodeName> entries(QuestionStore& store, Level level, bool* ok, QString* error = nullptr);
 /// The entries of one level in the order they were stored.
 QVector<CodeName> entriesInStoredOrder(QuestionStore& store, Level level, QString* error);
 

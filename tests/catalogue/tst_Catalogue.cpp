@@ -15,6 +15,7 @@ private slots:
     void keysRunOverTheWholeTree();
     void orphansAreLeftOut();
     void treeIsRewrittenExactly();
+    void unreadableCatalogueSaysWhy();
 
 private:
     QString bankPath() const { return m_folders.bankPath(); }
@@ -102,6 +103,18 @@ void tst_Catalogue::treeIsRewrittenExactly()
         else
             written = file.readAll();
     }
+}
+
+void tst_Catalogue::unreadableCatalogueSaysWhy()
+{
+    TestBank bank(bankPath());
+    bank.project(QStringLiteral("K"), QStringLiteral("证券"));
+    QVERIFY(bank.store().write(QStringLiteral("drop table smdm")).isDone());
+    StoreFailure failure;
+    QVERIFY(!Catalogue::rewriteTree(bank.store(), &failure));
+    // The window words it; an empty reason would leave the candidate a bare "：。".
+    QVERIFY(failure.isFailure());
+    QVERIFY2(failure.engineText.contains(QStringLiteral("smdm")), qPrintable(failure.engineText));
 }
 
 QTEST_GUILESS_MAIN(tst_Catalogue)

@@ -159,6 +159,10 @@ frmmain::~frmmain()
     unload();
     // The fit and the backup read through their own connections; their results have nowhere to go now.
     waitForReaders();
+    // A thread that ended while the window went never heard its finished signal, which
+    // deletes it: it goes with the window.
+    delete m_fitting;
+    delete m_backingUp;
 }
 
 void frmmain::waitForReaders()

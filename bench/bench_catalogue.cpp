@@ -3,11 +3,13 @@
 #include "BenchBank.h"
 
 #include "catalogue/Catalogue.h"
+#include "data/BankKey.h"
 #include "data/QuestionStore.h"
 #include "data/ui/BankMessages.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 
 #include <benchmark/benchmark.h>
 
@@ -23,7 +25,6 @@ void OpenAndBuildCatalogue(benchmark::State& state)
         QuestionStore store;
         if (!store.open(path))
             state.SkipWithError(qPrintable(BankMessages::reason(store.failure())));
-        // Most of the open is the key derivation, which the bank's format fixes.
         opening += double(clock.nsecsElapsed()) / 1e6;
         Catalogue::rewriteTree(store);
         const auto nodes = Catalogue::readNodes(store);
@@ -31,6 +32,22 @@ void OpenAndBuildCatalogue(benchmark::State& state)
         state.counters["nodes"] = double(nodes.size());
     }
     state.counters["open_ms"] = opening / double(state.iterations());
+}
+
+// The same on the first open of the bank on this machine, before its stretched key is kept.
+void OpenAndBuildCatalogue_KeyNotKept(benchmark::State& state)
+{
+    const QString path = BenchBank::large();
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile::remove(BankKey::keptFile());
+        state.ResumeTiming();
+        QuestionStore store;
+        if (!store.open(path))
+            state.SkipWithError(qPrintable(BankMessages::reason(store.failure())));
+        Catalogue::rewriteTree(store);
+        benchmark::DoNotOptimize(Catalogue::readNodes(store).size());
+    }
 }
 
 // The statement sequence as first written: one select per project and per subject,
@@ -79,6 +96,7 @@ void OpenAndBuildCatalogue_Literal(benchmark::State& state)
 } // namespace
 
 BENCHMARK(OpenAndBuildCatalogue)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(OpenAndBuildCatalogue_KeyNotKept)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(OpenAndBuildCatalogue_Literal)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 int main(int argc, char** argv)

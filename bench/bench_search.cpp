@@ -45,8 +45,11 @@ SearchTexts& heldTexts()
 // section paths, the first screen of rows read.
 int listHits(SearchTexts& texts, const QString& word, bool inOptions)
 {
+    auto hits = texts.findListed(word, true, inOptions);
+    if (!hits)
+        qFatal("the search's order was not held");
     const QuestionFilters::Selection selection
-        = QuestionSearch::hitsSelection(texts.find(word, true, inOptions), texts.questionCount());
+        = QuestionSearch::hitsSelection(std::move(hits), texts.questionCount());
     SectionCaptions captions;
     captions.load(store());
     QuestionListModel list;

@@ -147,7 +147,8 @@ void prune(const QString& bankPath)
 bool moveJournalAside(const QString& bankPath, QString* asideTo, QString* error)
 {
     const QString journal = bankPath + QStringLiteral("-journal");
-    if (!QFileInfo::exists(journal))
+    // An empty journal is what every commit leaves: nothing to play back.
+    if (QFileInfo(journal).size() == 0)
         return true;
     *asideTo = asideName(journal, QStringLiteral("aside"));
     QFile file(journal);

@@ -3,6 +3,7 @@
 #include "data/AnswerRule.h"
 #include "data/BankTables.h"
 #include "data/QuestionStore.h"
+#include "data/SearchTextRepository.h"
 
 #include <algorithm>
 
@@ -200,6 +201,24 @@ QuestionListing searchHits(const std::vector<qint64>& rowids, int bankSize)
     return listing;
 }
 
+QuestionListing searchHits(std::shared_ptr<const ListedKeys> hits, int bankSize)
+{
+    std::vector<qint64> rowids = hits->rowids;
+    std::sort(rowids.begin(), rowids.end());
+    QuestionListing listing = searchHits(rowids, bankSize);
+    listing.known = std::move(hits);
+    return listing;
+}
+
+bool eachInSearchOrder(QuestionStore& store,
+    const std::function<void(qint64 rowid, QByteArrayView type, QByteArrayView key)>& each, QString* error)
+{
+    static const QString sql = u"select rowid, " % C::Type % u", " % C::Key % u" from " % listIndex()
+        % u" order by " % C::Code % u"," % C::Type % u"," % C::Order;
+    return store.stream(
+        sql, {}, [&each](const StreamedRow& row) { each(row.integer(0), row.utf8(1), row.utf8(2)); }, error);
+}
+
 RowSet read(QuestionStore& store, const QuestionListing& listing)
 {
     return store.query(listing.sql, listing.params);
@@ -231,18 +250,23 @@ bool eachKey(QuestionStore& store, const QuestionListing& listing,
             *error = QStringLiteral("not a listing");
         return false;
     }
-    const QString keys = u"select rowid, " % C::Type % u", " % C::Key;
+    if (listing.known && listing.known->revision == SearchTextRepository::revision(store)) {
+        const ListedKeys& known = *listing.known;
+        for (size_t i = 0; i < known.size(); ++i)
+            each(known.rowids[i], known.typeNames[known.types[i]], known.key(i));
+        return true;
+    }
     if (listing.picked) {
         const std::vector<qint64>& picked = *listing.picked;
-        return store.stream(
-            keys % u" from " % listIndex() % u" order by " % C::Code % u"," % C::Type % u"," % C::Order, {},
-            [&](const StreamedRow& row) {
-                const qint64 rowid = row.integer(0);
+        return eachInSearchOrder(
+            store,
+            [&](qint64 rowid, QByteArrayView type, QByteArrayView key) {
                 if (std::binary_search(picked.begin(), picked.end(), rowid))
-                    each(rowid, row.utf8(1), row.utf8(2));
+                    each(rowid, type, key);
             },
             error);
     }
+    const QString keys = u"select rowid, " % C::Type % u", " % C::Key;
     return store.stream(
         keys % listing.sql.mid(head.size()), listing.params,
         [&each](const StreamedRow& row) { each(row.integer(0), row.utf8(1), row.utf8(2)); }, error);
@@ -276,3 +300,30 @@ RowSet questionSet(QuestionStore& store, QuestionTable table, const QString& sec
 }
 
 } // namespace QuestionListRepository
+
+bool ListedKeys::append(qint64 rowid, QByteArrayView type, QByteArrayView key)
+{
+    // Types are few: the last row's is the likeliest.
+    size_t index = types.empty() ? 0 : types.back();
+    if (index >= typeNames.size() || typeNames[index] != type) {
+        index = std::find(typeNames.begin(), typeNames.end(), type) - typeNames.begin();
+        if (index == typeNames.size()) {
+            if (typeNames.size() > 255)
+                return false;
+            typeNames.push_back(type.toByteArray());
+        }
+    }
+    rowids.push_back(rowid);
+    types.push_back(quint8(index));
+    keys.append(key);
+    keyEnds.push_back(quint32(keys.size()));
+    return true;
+}
+
+void ListedKeys::squeeze()
+{
+    rowids.shrink_to_fit();
+    types.shrink_to_fit();
+    keys.squeeze();
+    keyEnds.shrink_to_fit();
+}

@@ -13,6 +13,29 @@
 
 class QuestionStore;
 
+/// Listed rows' rowids, types and keys (答案), read beforehand in a listing's order, as of
+/// the bank's revision then (SearchTextRepository::revision()).
+struct ListedKeys
+{
+    qint64 revision = -1;
+    std::vector<qint64> rowids;
+    std::vector<quint8> types; ///< indexes into typeNames
+    std::vector<QByteArray> typeNames;
+    QByteArray keys;
+    std::vector<quint32> keyEnds;
+
+    size_t size() const { return rowids.size(); }
+    QByteArrayView key(size_t i) const
+    {
+        const quint32 from = i == 0 ? 0 : keyEnds[i - 1];
+        return QByteArrayView(keys.constData() + from, keyEnds[i] - from);
+    }
+    /// Appends a row; false, appending nothing, past 256 distinct types.
+    bool append(qint64 rowid, QByteArrayView type, QByteArrayView key);
+    /// Gives back the room growing left spare.
+    void squeeze();
+};
+
 /// What the question list shows: a select of the list's columns with its bound values.
 /// The functions below build them; an empty statement lists nothing.
 struct QuestionListing
@@ -25,6 +48,9 @@ struct QuestionListing
     /// then read by one pass over the table's order, keeping these, which costs a tenth
     /// of the statement's list of a hundred thousand numbers.
     std::shared_ptr<const std::vector<qint64>> picked = nullptr;
+    /// The listed rows' keys when already known: eachKey() hands them over instead of
+    /// reading, while the bank has not changed since they were read.
+    std::shared_ptr<const ListedKeys> known = nullptr;
 };
 
 /// The listings of the question list and the question sets a grading goes through. Every
@@ -70,6 +96,15 @@ QuestionListing searchKeyword(const QString& keyword, bool inStem, bool inOption
 /// The questions at @p rowids of tk, in the order of the keyword search. @p bankSize
 /// (questions in tk) picks between looking each one up and one pass over the list index.
 QuestionListing searchHits(const std::vector<qint64>& rowids, int bankSize);
+/// The same for hits whose keys are known, in the search's order.
+QuestionListing searchHits(std::shared_ptr<const ListedKeys> hits, int bankSize);
+
+/// Hands every question of tk to @p each in the order of the keyword search (section, type,
+/// sj) as its rowid, 题型 and 答案, valid during the call only. False, with the engine's
+/// words in @p error, when they cannot all be read.
+bool eachInSearchOrder(QuestionStore& store,
+    const std::function<void(qint64 rowid, QByteArrayView type, QByteArrayView key)>& each,
+    QString* error = nullptr);
 
 /// Reads @p listing.
 RowSet read(QuestionStore& store, const QuestionListing& listing);

@@ -2,6 +2,7 @@
 
 #include "data/AttemptRepository.h"
 #include "data/BankBackups.h"
+#include "data/BankKey.h"
 #include "data/BankSchema.h"
 #include "data/Sqlite.h"
 
@@ -20,9 +21,6 @@
 namespace {
 
 using Statement = std::unique_ptr<sqlite3_stmt, sqlite::StatementDeleter>;
-
-// The bank's fixed password; the only place it is written down.
-constexpr char BankPassword[] = "40718263915";
 
 const char* fileLayer = nullptr;
 
@@ -117,7 +115,7 @@ bool QuestionStore::fail(const StoreFailure& failure)
     return false;
 }
 
-bool QuestionStore::connect(const QString& path, int flags)
+bool QuestionStore::connect(const QString& path, int flags, const QByteArray& rawKey)
 {
     close();
     m_path = path;
@@ -129,7 +127,7 @@ bool QuestionStore::connect(const QString& path, int flags)
         m_db = nullptr;
         return false;
     }
-    applyKey(m_db);
+    applyKey(m_db, rawKey);
     sqlite3_busy_timeout(m_db, m_busyTimeout);
     const QByteArray cache = QByteArray("PRAGMA cache_size = -") + QByteArray::number(PageCacheKiB);
     sqlite3_exec(m_db, cache.constData(), nullptr, nullptr, nullptr);
@@ -169,9 +167,10 @@ void QuestionStore::setBusyTimeout(int milliseconds)
         sqlite3_busy_timeout(m_db, milliseconds);
 }
 
-void QuestionStore::applyKey(sqlite3* db)
+void QuestionStore::applyKey(sqlite3* db, const QByteArray& rawKey)
 {
-    sqlite3_key(db, BankPassword, int(sizeof(BankPassword) - 1));
+    const QByteArray key = rawKey.isEmpty() ? BankKey::password() : rawKey;
+    sqlite3_key(db, key.constData(), int(key.size()));
     // The page size is not stored in an encrypted file: it must be given on every open.
     const QByteArray pragma = QByteArray("PRAGMA cipher_page_size = ") + QByteArray::number(CipherPageSize);
     sqlite3_exec(db, pragma.constData(), nullptr, nullptr, nullptr);
@@ -206,26 +205,37 @@ bool QuestionStore::open(const QString& path, Mode mode)
         if (!QFileInfo(folder).isWritable())
             return refuse(OpenError::NotWritable, { Kind::FolderNotWritable, {}, folder });
     }
-    const int flags = mode == Mode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
-    if (!connect(path, flags | SQLITE_OPEN_FULLMUTEX))
-        return refuse(OpenError::NotFound, { Kind::CannotOpenFile, m_failure.engineText });
-
+    const int flags
+        = (mode == Mode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_FULLMUTEX;
     auto reject = [this, &refuse](OpenError why, const StoreFailure& failure) {
         close();
         return refuse(why, failure);
     };
-    // The engine quietly opens a file it cannot write read-only.
-    if (mode == Mode::ReadWrite && sqlite3_db_readonly(m_db, "main") == 1)
-        return reject(OpenError::NotWritable, { Kind::FileNotWritable });
-
-    int rc = SQLITE_OK;
-    {
+    // The first read decrypts page 1 (and plays back a hot journal): the key is tried there.
+    auto firstRead = [this] {
+        int rc = SQLITE_OK;
         Statement probe = prepare(m_db, QStringLiteral("select count(*) from sqlite_master"), {}, &rc);
         if (rc == SQLITE_OK)
             rc = sqlite3_step(probe.get());
-        if (rc != SQLITE_ROW)
-            rc = sqlite3_extended_errcode(m_db);
+        return rc == SQLITE_ROW ? rc : sqlite3_extended_errcode(m_db);
+    };
+    BankKey::Spec key = BankKey::forFile(path);
+    int rc = SQLITE_OK;
+    for (;;) {
+        if (!connect(path, flags, key.raw()))
+            return refuse(OpenError::NotFound, { Kind::CannotOpenFile, m_failure.engineText });
+        // The engine quietly opens a file it cannot write read-only.
+        if (mode == Mode::ReadWrite && sqlite3_db_readonly(m_db, "main") == 1)
+            return reject(OpenError::NotWritable, { Kind::FileNotWritable });
+        rc = firstRead();
+        if (rc != SQLITE_NOTADB || !key.kept)
+            break;
+        // A kept key that does not fit its salt: stretched again from the password.
+        BankKey::forget(key);
+        key = BankKey::forFile(path);
     }
+    if (rc == SQLITE_ROW)
+        BankKey::keep(key);
     if (rc != SQLITE_ROW) {
         if (rc == SQLITE_NOTADB)
             return reject(OpenError::NotABank, { Kind::CannotDecrypt });
@@ -539,7 +549,7 @@ bool mayChangeTexts(const QString& sql)
 {
     static const QRegularExpression namesTk(QStringLiteral("\\btk\\b"));
     static const QRegularExpression setsOnlyMarks(
-        QStringLiteral("^update tk set (?:(?!tg|xx|题干|选项|where).)*(?:where.*)?$"),
+        QStringLiteral("^update tk set (?:(?!tg|xx|题干|选项|题型|答案|代码|\\bsj\\b|where).)*(?:where.*)?$"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     return namesTk.match(sql).hasMatch() && !setsOnlyMarks.match(sql).hasMatch();
 }

@@ -96,8 +96,8 @@ public:
     /// failed commit turns Done into Failed.
     WriteResult writeTransaction(const std::function<WriteResult()>& work, Writes writes = Writes::Bank);
 
-    /// Counts this connection's writes that may have changed which questions tk holds or
-    /// their texts; writes of answers and favourites leave it as it is. With
+    /// Counts this connection's writes that may have changed which questions tk holds,
+    /// their texts, types, keys or order; writes of answers and favourites leave it as it is. With
     /// `PRAGMA data_version` (other connections' commits) it tells a cache of tk's texts
     /// whether it is still current.
     quint64 textRevision() const { return m_textRevision; }
@@ -129,8 +129,9 @@ public:
     /// The kind of fault of an engine's result code.
     static StoreFailure::Kind failureKind(int rc);
 
-    /// Keys a freshly opened raw connection with the bank's password and cipher settings.
-    static void applyKey(sqlite3* db);
+    /// Keys a freshly opened raw connection with the bank's password, or with the key it
+    /// stretches to in the cipher's raw form, and the cipher settings.
+    static void applyKey(sqlite3* db, const QByteArray& rawKey = {});
     /// The registered SQLite file layer (VFS) later opens and creations go through, for tests
     /// that stand between the bank and the disk; nullptr for the engine's default.
     static void setFileLayer(const char* vfsName);
@@ -145,13 +146,13 @@ public:
     /// rollback journal synced in full: an answer whose write returned done is on disk,
     /// a crash leaves a journal the next open rolls back, and a bank in a read-only
     /// folder can still be read (a write-ahead log needs files beside the bank, which
-    /// this engine cannot do without there). Deleting the journal is what commits, so the
-    /// folder is synced after it too ("extra"): else a power cut can bring the journal back
-    /// and roll a write reported done back with it. That is one sync per commit more than
-    /// "full", which took about 1.8 ms for one answer on an idle disk against 0.5 ms with a
-    /// fully synced write-ahead log (bench_durability); on a busy disk "extra" took about a
-    /// third longer than "full". Well within a click either way.
-    static constexpr const char* JournalMode = "delete";
+    /// this engine cannot do without there). The journal is emptied to commit, and the
+    /// emptied file synced, so a power cut cannot bring a committed write's journal back;
+    /// deleting it instead would need the folder synced too, twice per commit with the
+    /// journal's creation, about a third of an answer's time (bench_durability). An empty
+    /// journal stays beside the bank; the engine never plays one back. In this mode "extra"
+    /// costs no more than "full"; it keeps the folder synced should a journal be deleted.
+    static constexpr const char* JournalMode = "truncate";
     static constexpr const char* SynchronousLevel = "extra";
     /// The cipher page size every bank is created and opened with.
     static constexpr int CipherPageSize = 4096;
@@ -165,7 +166,7 @@ private:
     bool execute(const QString& sql, const QVariantList& params = {});
     /// Runs @p work inside one transaction of schema statements; rolls back when it returns false.
     bool transaction(const std::function<bool()>& work);
-    bool connect(const QString& path, int flags);
+    bool connect(const QString& path, int flags, const QByteArray& rawKey = {});
     bool fail(const StoreFailure& failure);
     /// A failed step: the kind of fault, by the engine's result code, and the engine's words.
     StoreFailure statementFailure(int rc) const;

@@ -23,4 +23,9 @@ qint64 dataVersion(QuestionStore& store)
     return store.scalar(QStringLiteral("PRAGMA data_version")).toLongLong();
 }
 
+qint64 revision(QuestionStore& store)
+{
+    return qint64(store.textRevision()) * 1000003 + dataVersion(store);
+}
+
 } // namespace SearchTextRepository

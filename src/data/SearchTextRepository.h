@@ -20,4 +20,9 @@ bool eachExtract(QuestionStore& store,
 /// Changes with every commit of another connection to the bank (PRAGMA data_version).
 qint64 dataVersion(QuestionStore& store);
 
+/// Changes with every write that may have changed the questions of tk, their texts, types,
+/// keys or order: this connection's (QuestionStore::textRevision()) and every commit of
+/// another connection.
+qint64 revision(QuestionStore& store);
+
 } // namespace SearchTextRepository

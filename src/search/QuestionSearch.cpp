@@ -20,6 +20,11 @@ QuestionFilters::Selection hitsSelection(const std::vector<qint64>& rowids, int 
     return QuestionListRepository::searchHits(rowids, bankSize);
 }
 
+QuestionFilters::Selection hitsSelection(std::shared_ptr<const ListedKeys> hits, int bankSize)
+{
+    return QuestionListRepository::searchHits(std::move(hits), bankSize);
+}
+
 QString title()
 {
     return QStringLiteral("当前题库中包含关键字的试题");

@@ -33,6 +33,8 @@ QuestionFilters::Selection selection(const Request& request);
 /// statement. @p bankSize (questions in tk) picks between looking each one up and one
 /// pass over the list index.
 QuestionFilters::Selection hitsSelection(const std::vector<qint64>& rowids, int bankSize);
+/// The same for hits whose keys are known (SearchTexts::findListed()).
+QuestionFilters::Selection hitsSelection(std::shared_ptr<const ListedKeys> hits, int bankSize);
 
 /// The list title after any search.
 QString title();

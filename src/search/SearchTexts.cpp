@@ -26,8 +26,7 @@ void foldLatin(char* bytes, qsizetype size)
 
 qint64 revisionOf(QuestionStore& store)
 {
-    // Other connections' commits show in data_version, this one's in textRevision.
-    return qint64(store.textRevision()) * 1000003 + SearchTextRepository::dataVersion(store);
+    return SearchTextRepository::revision(store);
 }
 
 } // namespace
@@ -68,6 +67,8 @@ struct SearchTexts::Loaded
     std::vector<qint64> rowids;
     Column stems;
     Column options;
+    ListedKeys order;
+    std::vector<quint32> extractRow;
     bool read = false;
     QString error;
 };
@@ -79,6 +80,39 @@ SearchTexts& SearchTexts::operator=(SearchTexts&&) noexcept = default;
 SearchTexts::~SearchTexts()
 {
     settle();
+}
+
+// The search's order of every question, for a search to list its hits without reading the
+// bank again; a bank of more types than the order holds, or one changed between the two
+// passes, goes without (a listing then reads its order).
+void SearchTexts::readOrder(QuestionStore& store, Loaded& loaded)
+{
+    ListedKeys& order = loaded.order;
+    bool held = true;
+    const bool read = QuestionListRepository::eachInSearchOrder(
+        store, [&](qint64 rowid, QByteArrayView type, QByteArrayView key) {
+            held = held && order.append(rowid, type, key);
+        });
+    std::vector<std::pair<qint64, quint32>> byRowid(loaded.rowids.size());
+    for (size_t i = 0; i < loaded.rowids.size(); ++i)
+        byRowid[i] = { loaded.rowids[i], quint32(i) };
+    std::sort(byRowid.begin(), byRowid.end());
+    loaded.extractRow.reserve(order.size());
+    for (const qint64 rowid : order.rowids) {
+        const auto at
+            = std::lower_bound(byRowid.begin(), byRowid.end(), std::pair<qint64, quint32>(rowid, 0));
+        if (at == byRowid.end() || at->first != rowid) {
+            held = false;
+            break;
+        }
+        loaded.extractRow.push_back(at->second);
+    }
+    if (!read || !held || order.size() != loaded.rowids.size()) {
+        loaded.order = {};
+        loaded.extractRow = {};
+        return;
+    }
+    order.squeeze();
 }
 
 std::unique_ptr<SearchTexts::Loaded> SearchTexts::load(QuestionStore& store)
@@ -98,6 +132,8 @@ std::unique_ptr<SearchTexts::Loaded> SearchTexts::load(QuestionStore& store)
         column->starts.shrink_to_fit();
     }
     loaded->rowids.shrink_to_fit();
+    if (loaded->read)
+        readOrder(store, *loaded);
     return loaded;
 }
 
@@ -106,6 +142,8 @@ void SearchTexts::take(Loaded& loaded)
     m_rowids = std::move(loaded.rowids);
     m_stems = std::move(loaded.stems);
     m_options = std::move(loaded.options);
+    m_order = std::move(loaded.order);
+    m_extractRow = std::move(loaded.extractRow);
 }
 
 void SearchTexts::drop()
@@ -113,6 +151,8 @@ void SearchTexts::drop()
     m_rowids = {};
     m_stems = {};
     m_options = {};
+    m_order = {};
+    m_extractRow = {};
     m_path.clear();
     m_revision = -1;
 }
@@ -171,7 +211,7 @@ bool SearchTexts::refresh(QuestionStore& store, QString* error)
     return true;
 }
 
-std::vector<qint64> SearchTexts::find(const QString& keyword, bool inStem, bool inOptions) const
+std::vector<char> SearchTexts::hits(const QString& keyword, bool inStem, bool inOptions) const
 {
     QByteArray needle = keyword.toUtf8();
     foldLatin(needle.data(), needle.size());
@@ -182,6 +222,12 @@ std::vector<qint64> SearchTexts::find(const QString& keyword, bool inStem, bool 
         if (inOptions)
             m_options.findRows(needle, hit);
     }
+    return hit;
+}
+
+std::vector<qint64> SearchTexts::find(const QString& keyword, bool inStem, bool inOptions) const
+{
+    const std::vector<char> hit = hits(keyword, inStem, inOptions);
     std::vector<qint64> rowids;
     for (size_t i = 0; i < hit.size(); ++i) {
         if (hit[i])
@@ -189,4 +235,20 @@ std::vector<qint64> SearchTexts::find(const QString& keyword, bool inStem, bool 
     }
     std::sort(rowids.begin(), rowids.end());
     return rowids;
+}
+
+std::shared_ptr<const ListedKeys> SearchTexts::findListed(
+    const QString& keyword, bool inStem, bool inOptions) const
+{
+    if (m_extractRow.size() != m_rowids.size())
+        return nullptr;
+    const std::vector<char> hit = hits(keyword, inStem, inOptions);
+    auto listed = std::make_shared<ListedKeys>();
+    listed->revision = m_revision;
+    listed->typeNames = m_order.typeNames;
+    for (size_t i = 0; i < m_extractRow.size(); ++i) {
+        if (hit[m_extractRow[i]])
+            listed->append(m_order.rowids[i], m_order.typeNames[m_order.types[i]], m_order.key(i));
+    }
+    return listed;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/QuestionListRepository.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -37,6 +39,10 @@ public:
 
     /// The rowids of the questions whose chosen extracts contain @p keyword, ascending.
     std::vector<qint64> find(const QString& keyword, bool inStem, bool inOptions) const;
+    /// The same questions in the order the search lists them, with their types and keys,
+    /// so that listing them reads nothing from the bank; nothing when the order could not be
+    /// held (the list then reads it).
+    std::shared_ptr<const ListedKeys> findListed(const QString& keyword, bool inStem, bool inOptions) const;
 
     int questionCount() const { return int(m_rowids.size()); }
 
@@ -50,15 +56,22 @@ private:
         void findRows(const QByteArray& needle, std::vector<char>& hit) const;
     };
 
+    // Which rows of the extracts hold the keyword, by row.
+    std::vector<char> hits(const QString& keyword, bool inStem, bool inOptions) const;
+
     // What a prefetch read, and the bank's revision when it began.
     struct Loaded;
     static std::unique_ptr<Loaded> load(QuestionStore& store);
+    static void readOrder(QuestionStore& store, Loaded& loaded);
     void take(Loaded& loaded);
     void drop();
 
     std::vector<qint64> m_rowids;
     Column m_stems;
     Column m_options;
+    // Every question in the search's order, and the row of its extracts.
+    ListedKeys m_order;
+    std::vector<quint32> m_extractRow;
     QString m_path;
     qint64 m_revision = -1;
     std::future<std::unique_ptr<Loaded>> m_pending;

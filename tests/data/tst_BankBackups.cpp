@@ -57,9 +57,15 @@ void write(const QString& path, const QByteArray& bytes)
     QCOMPARE(f.write(bytes), bytes.size());
 }
 
+// The files of @p folder but the empty journal every commit leaves beside its bank.
 QStringList files(const QString& folder)
 {
-    return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    QStringList names;
+    for (const QFileInfo& file : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name)) {
+        if (!(file.fileName().endsWith(u"-journal"_s) && file.size() == 0))
+            names << file.fileName();
+    }
+    return names;
 }
 
 } // namespace

@@ -184,7 +184,7 @@ void tst_CrashHarness::killedWriterLosesNothingReported()
         reported += taken;
         // The bank is checked in a copy: a journal the kill left stays for the next child,
         // which is sometimes killed while rolling it back itself.
-        hotJournals += QFileInfo::exists(m_bank + QStringLiteral("-journal"));
+        hotJournals += QFileInfo(m_bank + QStringLiteral("-journal")).size() > 0;
         unchecked = snapshot();
     }
     checkLastKill(kills);

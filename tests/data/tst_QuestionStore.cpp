@@ -3,6 +3,7 @@
 #include "TestBank.h"
 #include "TestFolders.h"
 
+#include "data/BankKey.h"
 #include "data/QuestionStore.h"
 #include "data/Sqlite.h"
 #include "data/ui/BankMessages.h"
@@ -24,8 +25,11 @@ private slots:
     {
         QDir(bankPath()).removeRecursively();
         QFile::remove(bankPath());
+        QFile::remove(bankPath() + QStringLiteral("-journal"));
     }
     void bankIsEncrypted();
+    void keptKeyOpensTheBank_data();
+    void keptKeyOpensTheBank();
     void absentAndEmptyAnswersStayApart();
     void quotesAreData();
     void writeCountsChangedRows();
@@ -75,6 +79,50 @@ void tst_QuestionStore::bankIsEncrypted()
         sqlite3_close(db);
         QCOMPARE(rc, keyed ? SQLITE_OK : SQLITE_NOTADB);
     }
+}
+
+void tst_QuestionStore::keptKeyOpensTheBank_data()
+{
+    QTest::addColumn<QByteArray>("keptBefore");
+    QTest::newRow("nothing kept") << QByteArray();
+    QTest::newRow("another bank's key")
+        << QByteArray("00112233445566778899aabbccddeeff ") + QByteArray(64, 'a');
+    QTest::newRow("a wrong key for this bank") << QByteArray("SALT ") + QByteArray(64, 'b');
+    QTest::newRow("not keys at all") << QByteArray("SALT\nx'zz'\n\x01\x02 \n");
+}
+
+// The stretched key is kept for the next open; a kept key that is wrong is stretched again.
+void tst_QuestionStore::keptKeyOpensTheBank()
+{
+    QFETCH(QByteArray, keptBefore);
+    {
+        TestBank bank(bankPath());
+        bank.project(QStringLiteral("K"), QStringLiteral("证券市场基础知识"));
+    }
+    QFile bank(bankPath());
+    QVERIFY(bank.open(QIODevice::ReadOnly));
+    const QByteArray salt = bank.read(16).toHex();
+    bank.close();
+    QDir().mkpath(QFileInfo(BankKey::keptFile()).absolutePath());
+    QFile kept(BankKey::keptFile());
+    QVERIFY(kept.open(QIODevice::WriteOnly));
+    kept.write(keptBefore.replace("SALT", salt));
+    kept.close();
+
+    for (int open = 0; open < 2; ++open) {
+        QuestionStore store;
+        QVERIFY2(store.open(bankPath()), qPrintable(BankMessages::reason(store.failure())));
+        QCOMPARE(store.scalar(QStringLiteral("select 项目 from xmdm")).toString(),
+            QStringLiteral("证券市场基础知识"));
+    }
+    const BankKey::Spec spec = BankKey::forFile(bankPath());
+    QVERIFY(spec.kept);
+    QCOMPARE(spec.salt.toHex(), salt);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    const QByteArray now = kept.readAll();
+    QCOMPARE(now.count(salt), 1);
+    QVERIFY(!now.contains(QByteArray(64, 'b')));
+    QCOMPARE(now.contains(QByteArray(64, 'a')), keptBefore.contains(QByteArray(64, 'a')));
 }
 
 void tst_QuestionStore::absentAndEmptyAnswersStayApart()
@@ -360,7 +408,8 @@ void tst_QuestionStore::brokenBankIsReportedAndLeftUntouched()
     QCOMPARE(fingerprint(), before);
     QCOMPARE(QFileInfo(path).lastModified(), modified);
     QCOMPARE(QFileInfo::exists(path), kind != QLatin1String("missing"));
-    QVERIFY(!QFileInfo::exists(path + QStringLiteral("-journal")));
+    // At most the empty journal a commit of the bank's own left.
+    QCOMPARE(QFileInfo(path + QStringLiteral("-journal")).size(), 0);
 }
 
 namespace {
@@ -572,7 +621,7 @@ void tst_QuestionStore::diskFullDuringANoteKeepsTheOldNote()
     // A failed commit may leave the bank's own journal, which the next open plays back. The
     // pages put back are encrypted afresh, so the bytes may differ; the content does not.
     QVERIFY(store.open(path));
-    QVERIFY(!QFile::exists(path + QStringLiteral("-journal")));
+    QCOMPARE(QFileInfo(path + QStringLiteral("-journal")).size(), 0);
     QCOMPARE(QFileInfo(path).size(), size);
     QCOMPARE(store.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
     QCOMPARE(store.scalar(QStringLiteral("select zs from tk")).toString(), QStringLiteral("旧的笔记"));

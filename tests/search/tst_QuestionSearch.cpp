@@ -2,8 +2,8 @@
 #include "TestBank.h"
 #include "TestFolders.h"
 
-#include "data/RowSet.h"
 #include "data/QuestionStore.h"
+#include "data/RowSet.h"
 #include "practice/Answers.h"
 #include "practice/Favourites.h"
 #include "practice/QuestionEditor.h"
@@ -38,6 +38,24 @@ private:
     TestFolders m_folders;
     std::unique_ptr<TestBank> m_bank;
 };
+
+namespace {
+
+// The rows as a listing hands them to the list: rowid, type and key each.
+QString keysOf(QuestionStore& store, const QuestionListing& listing)
+{
+    QStringList rows;
+    QString error;
+    const bool read = QuestionListRepository::eachKey(
+        store, listing,
+        [&rows](qint64 rowid, QByteArrayView type, QByteArrayView key) {
+            rows << QString::number(rowid) + u' ' + QString::fromUtf8(type) + u' ' + QString::fromUtf8(key);
+        },
+        &error);
+    return read ? rows.join(u", "_s) : u"error: "_s + error;
+}
+
+} // namespace
 
 void tst_QuestionSearch::initTestCase()
 {
@@ -108,6 +126,11 @@ void tst_QuestionSearch::selectionLists()
     const std::vector<qint64> hits = texts.find(keyword, inStem, inOptions);
     for (const int bankSize : { 0, 1000000 })
         QCOMPARE(SearchBanks::listed(m_bank->store(), QuestionSearch::hitsSelection(hits, bankSize)), listed);
+    // And the order held beside them lists the same keys as reading the bank does.
+    const auto known = texts.findListed(keyword, inStem, inOptions);
+    QVERIFY(known);
+    QCOMPARE(keysOf(m_bank->store(), QuestionSearch::hitsSelection(known, 0)),
+        keysOf(m_bank->store(), QuestionSearch::hitsSelection(hits, 0)));
 }
 
 void tst_QuestionSearch::heldTextsFollowTheBank()
@@ -153,6 +176,20 @@ void tst_QuestionSearch::heldTextsFollowTheBank()
     QVERIFY(other.open(store.path()));
     QVERIFY(other.write(u"update tk set tg='别处改的' where 代码='K0102' and 题号=5"_s).isDone());
     QCOMPARE(found(u"别处改的"_s), u"K0102/5"_s);
+
+    // Keys held from before a change of key or type are not listed: the bank's are.
+    QVERIFY(texts.refresh(store));
+    const auto held = texts.findListed(u"别处改的"_s, true, true);
+    QVERIFY(held);
+    const QString heldKeys = keysOf(store, QuestionSearch::hitsSelection(held, 0));
+    for (const QString& change : { u"update tk set 答案='ABCD', 题型='多选' where 代码='K0102' and 题号=5"_s,
+             u"update tk set 答案='D' where 代码='K0102' and 题号=5"_s }) {
+        QuestionStore* writer = change.contains(u"题型"_s) ? &other : &store;
+        QVERIFY(writer->write(change).isDone());
+        const QString now = keysOf(store, QuestionSearch::hitsSelection(held, 0));
+        QVERIFY2(now != heldKeys && now.endsWith(change.contains(u"题型"_s) ? u"多选 ABCD"_s : u"D"_s),
+            qPrintable(now));
+    }
 }
 
 void tst_QuestionSearch::keywordInNeitherTextHasNoStatement()

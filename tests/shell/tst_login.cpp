@@ -214,7 +214,7 @@ void tst_login::secondCopyIsToldTheBankIsInUse()
     QVERIFY(shown.first().text.contains(QDir::toNativeSeparators(m_bank)));
     QCOMPARE(QApplication::topLevelWidgets(), windowsBefore);
     QCOMPARE(fileHash(m_bank), before);
-    QVERIFY(!QFileInfo::exists(m_bank + u"-journal"_s));
+    QCOMPARE(QFileInfo(m_bank + u"-journal"_s).size(), 0);
 }
 
 void tst_login::secondProgramLeavesTheRunningOnesBankAlone()

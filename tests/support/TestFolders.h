@@ -2,7 +2,7 @@
 
 #include <QTemporaryDir>
 
-/// Points the per-user data, configuration and runtime folders at a fresh temporary
+/// Points the per-user data, configuration, cache and runtime folders at a fresh temporary
 /// folder for the life of the object.
 class TestFolders final
 {

@@ -35,8 +35,11 @@ void run(QuestionStore& store, SearchTexts& texts, StudySession& session, Practi
                 window, QStringLiteral("查找失败"), QStringLiteral("无法在题库中查找试题：%1。").arg(error));
             return;
         }
-        selection = QuestionSearch::hitsSelection(
-            texts.find(request.keyword, request.inStem, request.inOptions), texts.questionCount());
+        auto listed = texts.findListed(request.keyword, request.inStem, request.inOptions);
+        selection = listed
+            ? QuestionSearch::hitsSelection(std::move(listed), texts.questionCount())
+            : QuestionSearch::hitsSelection(
+                texts.find(request.keyword, request.inStem, request.inOptions), texts.questionCount());
     }
 
     if (showTitle)

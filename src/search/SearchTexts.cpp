@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
+#include <optional>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -27,6 +29,65 @@ void foldLatin(char* bytes, qsizetype size)
 qint64 revisionOf(QuestionStore& store)
 {
     return SearchTextRepository::revision(store);
+}
+
+// Every question of the bank at @p path in the search's order, for a search to list its
+// hits without reading the bank again; nothing when it cannot be read or has more types than
+// the order holds (a listing then reads its order).
+std::optional<ListedKeys> readOrder(const QString& path)
+{
+    QuestionStore own;
+    if (!own.open(path, QuestionStore::Mode::ReadOnly))
+        return std::nullopt;
+    own.setPageCacheKiB(PassCacheKiB);
+    ListedKeys order;
+    bool held = true;
+    const bool read = QuestionListRepository::eachInSearchOrder(
+        own, [&](qint64 rowid, QByteArrayView type, QByteArrayView key) {
+            held = held && order.append(rowid, type, key);
+        });
+    if (!read || !held)
+        return std::nullopt;
+    order.squeeze();
+    return order;
+}
+
+// The row of the extracts of each question of @p order; nothing unless both hold the same
+// questions, as when a write fell between their two passes.
+std::vector<quint32> extractRows(const std::vector<qint64>& rowids, const ListedKeys& order)
+{
+    if (rowids.empty() || order.size() != rowids.size())
+        return {};
+    std::vector<quint32> rows;
+    rows.reserve(rowids.size());
+    const auto [low, high] = std::minmax_element(rowids.begin(), rowids.end());
+    const quint64 span = quint64(*high - *low) + 1;
+    constexpr quint32 None = std::numeric_limits<quint32>::max();
+    // Rowids are mostly dense: a table by rowid beats a sort.
+    if (span <= 4 * quint64(rowids.size())) {
+        std::vector<quint32> at(span, None);
+        for (size_t i = 0; i < rowids.size(); ++i)
+            at[size_t(rowids[i] - *low)] = quint32(i);
+        for (const qint64 rowid : order.rowids) {
+            const quint32 row = rowid < *low || rowid > *high ? None : at[size_t(rowid - *low)];
+            if (row == None)
+                return {};
+            rows.push_back(row);
+        }
+        return rows;
+    }
+    std::vector<std::pair<qint64, quint32>> byRowid(rowids.size());
+    for (size_t i = 0; i < rowids.size(); ++i)
+        byRowid[i] = { rowids[i], quint32(i) };
+    std::sort(byRowid.begin(), byRowid.end());
+    for (const qint64 rowid : order.rowids) {
+        const auto at
+            = std::lower_bound(byRowid.begin(), byRowid.end(), std::pair<qint64, quint32>(rowid, 0));
+        if (at == byRowid.end() || at->first != rowid)
+            return {};
+        rows.push_back(at->second);
+    }
+    return rows;
 }
 
 } // namespace
@@ -82,41 +143,11 @@ SearchTexts::~SearchTexts()
     settle();
 }
 
-// The search's order of every question, for a search to list its hits without reading the
-// bank again; a bank of more types than the order holds, or one changed between the two
-// passes, goes without (a listing then reads its order).
-void SearchTexts::readOrder(QuestionStore& store, Loaded& loaded)
-{
-    ListedKeys& order = loaded.order;
-    bool held = true;
-    const bool read = QuestionListRepository::eachInSearchOrder(
-        store, [&](qint64 rowid, QByteArrayView type, QByteArrayView key) {
-            held = held && order.append(rowid, type, key);
-        });
-    std::vector<std::pair<qint64, quint32>> byRowid(loaded.rowids.size());
-    for (size_t i = 0; i < loaded.rowids.size(); ++i)
-        byRowid[i] = { loaded.rowids[i], quint32(i) };
-    std::sort(byRowid.begin(), byRowid.end());
-    loaded.extractRow.reserve(order.size());
-    for (const qint64 rowid : order.rowids) {
-        const auto at
-            = std::lower_bound(byRowid.begin(), byRowid.end(), std::pair<qint64, quint32>(rowid, 0));
-        if (at == byRowid.end() || at->first != rowid) {
-            held = false;
-            break;
-        }
-        loaded.extractRow.push_back(at->second);
-    }
-    if (!read || !held || order.size() != loaded.rowids.size()) {
-        loaded.order = {};
-        loaded.extractRow = {};
-        return;
-    }
-    order.squeeze();
-}
-
 std::unique_ptr<SearchTexts::Loaded> SearchTexts::load(QuestionStore& store)
 {
+    // The search's order is read beside the extracts, on a connection of its own: on another
+    // core, the pass costs no time of the load's.
+    auto order = std::async(std::launch::async, readOrder, store.path());
     auto loaded = std::make_unique<Loaded>();
     loaded->read = SearchTextRepository::eachExtract(
         store,
@@ -132,8 +163,12 @@ std::unique_ptr<SearchTexts::Loaded> SearchTexts::load(QuestionStore& store)
         column->starts.shrink_to_fit();
     }
     loaded->rowids.shrink_to_fit();
-    if (loaded->read)
-        readOrder(store, *loaded);
+    std::optional<ListedKeys> keys = order.get();
+    if (loaded->read && keys) {
+        loaded->extractRow = extractRows(loaded->rowids, *keys);
+        if (!loaded->extractRow.empty())
+            loaded->order = std::move(*keys);
+    }
     return loaded;
 }
 

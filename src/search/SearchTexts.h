@@ -62,7 +62,6 @@ private:
     // What a prefetch read, and the bank's revision when it began.
     struct Loaded;
     static std::unique_ptr<Loaded> load(QuestionStore& store);
-    static void readOrder(QuestionStore& store, Loaded& loaded);
     void take(Loaded& loaded);
     void drop();
 

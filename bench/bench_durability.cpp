@@ -20,9 +20,10 @@ struct Setting
     const char* synchronous;
 };
 
-// The bank's own setting first; "delete/full" leaves the journal's deletion unsynced.
-constexpr Setting Settings[]
-    = { { "delete", "extra" }, { "delete", "full" }, { "wal", "full" }, { "wal", "normal" } };
+// The bank's own setting first; "delete/extra" is the one it used before, "delete/full"
+// leaves the journal's deletion unsynced.
+constexpr Setting Settings[] = { { QuestionStore::JournalMode, QuestionStore::SynchronousLevel },
+    { "persist", "extra" }, { "delete", "extra" }, { "delete", "full" }, { "wal", "full" }, { "wal", "normal" } };
 
 void StoreOneAnswer(benchmark::State& state)
 {
@@ -48,7 +49,7 @@ void StoreOneAnswer(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(StoreOneAnswer)->DenseRange(0, 3)->Iterations(400)->Unit(benchmark::kMillisecond);
+BENCHMARK(StoreOneAnswer)->DenseRange(0, 5)->Iterations(400)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

@@ -41,14 +41,14 @@ bool rewriteTree(QuestionStore& store, StoreFailure* failure)
 {
     using CatalogueRepository::Level;
     bool ok = true;
-    QString error;
-    const QVector<CodeName> projects = CatalogueRepository::entries(store, Level::Project, &ok, &error);
-    const auto subjects = byPrefix(CatalogueRepository::entries(store, Level::Subject, &ok, &error), 1);
-    const auto sections = byPrefix(CatalogueRepository::entries(store, Level::Section, &ok, &error), 3);
+    // A read leaves the store's failure as it was: the reason is the statement's own.
+    StoreFailure unread;
+    const QVector<CodeName> projects = CatalogueRepository::entries(store, Level::Project, &ok, &unread);
+    const auto subjects = byPrefix(CatalogueRepository::entries(store, Level::Subject, &ok, &unread), 1);
+    const auto sections = byPrefix(CatalogueRepository::entries(store, Level::Section, &ok, &unread), 3);
     if (!ok) {
-        // A read leaves the store's failure as it was: the reason is the statement's own.
         if (failure)
-            *failure = StoreFailure(StoreFailure::Kind::Other, error);
+            *failure = unread;
         return false;
     }
 

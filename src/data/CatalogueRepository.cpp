@@ -62,13 +62,14 @@ QVector<CodeName> codeNames(RowSet rows, QString* error)
 
 } // namespace
 
-QVector<CodeName> entries(QuestionStore& store, Level level, bool* ok, QString* error)
+QVector<CodeName> entries(QuestionStore& store, Level level, bool* ok, StoreFailure* failure)
 {
     RowSet rows = store.query(
         u"select " % C::Code % u", " % nameOf(level) % u" from " % tableOf(level) % u" order by " % C::Code);
+    // The first failure is the one told.
+    if (!rows.isValid() && *ok && failure)
+        *failure = StoreFailure(rows.errorKind(), rows.error());
     *ok = *ok && rows.isValid();
-    if (!rows.isValid() && error && error->isEmpty())
-        *error = rows.error();
     return codeNames(std::move(rows), nullptr);
 }
 

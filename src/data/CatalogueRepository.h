@@ -41,7 +41,7 @@ enum class Level
 
 /// The entries of one level in the order of their codes; none when they cannot be read
 /// (@p ok is then set to false and @p error, when given and still empty, says why).
-QVector<CodeName> entries(QuestionStore& store, Level level, bool* ok, QString* error = nullptr);
+QVector<CodeName> entries(QuestionStore& store, Level level, bool* ok, StoreFailure* failure = nullptr);
 /// The entries of one level in the order they were stored.
 QVector<CodeName> entriesInStoredOrder(QuestionStore& store, Level level, QString* error);
 

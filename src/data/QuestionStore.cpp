@@ -402,12 +402,14 @@ RowSet QuestionStore::query(const QString& sql, const QVariantList& params)
     RowSet set;
     if (!m_db) {
         set.m_error = QStringLiteral("no connection");
+        set.m_errorKind = StoreFailure::Kind::NotOpen;
         return set;
     }
     int rc = SQLITE_OK;
     Statement stmt = prepare(m_db, sql, params, &rc);
     if (rc != SQLITE_OK || !stmt) {
         set.m_error = sqlite::errorText(m_db);
+        set.m_errorKind = failureKind(rc);
         return set;
     }
     const int n = sqlite3_column_count(stmt.get());
@@ -434,6 +436,7 @@ RowSet QuestionStore::query(const QString& sql, const QVariantList& params)
     }
     if (rc != SQLITE_DONE) {
         set.m_error = sqlite::errorText(m_db);
+        set.m_errorKind = failureKind(rc);
         return set;
     }
     for (int c = set.m_names.size() - 1; c >= 0; --c) {

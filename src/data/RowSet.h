@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/StoreFailure.h"
+
 #include <QHash>
 #include <QString>
 #include <QVariant>
@@ -14,6 +16,8 @@ public:
 
     bool isValid() const { return m_valid; }
     QString error() const { return m_error; }
+    /// The kind of fault when the statement could not be read.
+    StoreFailure::Kind errorKind() const { return m_errorKind; }
 
     /// True past the last row (and for an empty set).
     bool atEnd() const;
@@ -42,6 +46,7 @@ private:
 
     bool m_valid = false;
     QString m_error;
+    StoreFailure::Kind m_errorKind = StoreFailure::Kind::None;
     QStringList m_names;
     QHash<QString, int> m_exact; // name as the statement gave it -> column
     QHash<QString, int> m_index; // lower-cased name -> column

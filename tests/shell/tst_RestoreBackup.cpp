@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QListWidget>
 #include <QTest>
+#include <QTreeWidget>
 
 using namespace Qt::StringLiterals;
 
@@ -27,6 +28,8 @@ private slots:
     void restoreThroughTheDialog();
     void damagedBankIsOfferedItsNewestBackup_data();
     void damagedBankIsOfferedItsNewestBackup();
+    void damageFoundAfterTheOpenIsOfferedTheBackup_data();
+    void damageFoundAfterTheOpenIsOfferedTheBackup();
 
 private:
     // The backups at start are of the user's bank alone.
@@ -200,4 +203,55 @@ void tst_RestoreBackup::damagedBankIsOfferedItsNewestBackup()
 }
 
 QTEST_MAIN(tst_RestoreBackup)
+void tst_RestoreBackup::damageFoundAfterTheOpenIsOfferedTheBackup_data()
+{
+    QTest::addColumn<bool>("restore");
+    QTest::newRow("restored") << true;
+    QTest::newRow("declined") << false;
+}
+
+// A bank whose first pages are whole opens; the damage shows when the catalogue is read.
+void tst_RestoreBackup::damageFoundAfterTheOpenIsOfferedTheBackup()
+{
+    QFETCH(bool, restore);
+    makeBank();
+    QString then;
+    qint64 page = 0;
+    {
+        QuestionStore store;
+        QVERIFY(store.open(userBank()));
+        then = Fixtures::questionTable(store);
+        QVERIFY(BankBackups::make(store).isDone());
+        page = store.scalar(u"select rootpage from sqlite_master where name='smdm'"_s).toLongLong();
+    }
+    QVERIFY(page > 1);
+    {
+        QFile bank(userBank());
+        QVERIFY(bank.open(QIODevice::ReadWrite));
+        QVERIFY(bank.seek((page - 1) * QuestionStore::CipherPageSize + 1000));
+        bank.write(QByteArray(64, 'x'));
+    }
+
+    MessageBox::queueAnswer(restore ? QMessageBox::Yes : QMessageBox::No);
+    start();
+    const QVector<MessageBox::Shown> shown = MessageBox::takeShown();
+    QVERIFY(shown.size() >= 2);
+    QCOMPARE(shown[0].title, u"题库已损坏"_s);
+    QVERIFY2(shown[0].text.contains(u"已损坏"_s) && shown[0].text.contains(u"的备份恢复题库"_s),
+        qPrintable(shown[0].text));
+    const QStringList aside
+        = QDir(QFileInfo(userBank()).absolutePath()).entryList({ u"velm.db.damaged-*"_s });
+    if (restore) {
+        QCOMPARE(shown[1].title, u"题库已恢复"_s);
+        QCOMPARE(aside.size(), 1);
+        QVERIFY(m_w->window().store().isOpen());
+        QCOMPARE(questions(), then);
+        QVERIFY(m_w->window().findChild<QTreeWidget*>(u"TreeView1"_s)->topLevelItemCount() > 0);
+    } else {
+        // As before: the catalogue's failure, and the bank left where it is.
+        QCOMPARE(shown[1].title, u"无法更新目录"_s);
+        QVERIFY(aside.isEmpty());
+    }
+}
+
 #include "tst_RestoreBackup.moc"

@@ -297,7 +297,9 @@ void frmmain::openBank(const QString& bankPath)
     }
     if (m_store.open(bankPath))
         return;
-    if (BankBackups::isDamage(m_store.failure()) && offerNewestBackup(bankPath))
+    if (BankBackups::isDamage(m_store.failure())
+        && offerNewestBackup(bankPath,
+            QStringLiteral("无法打开题库文件“%1”：%2。").arg(file, BankMessages::reason(m_store.failure()))))
         return;
     // A bank that cannot be written can still be browsed; each later write failure is told
     // where it happens, this once why none can succeed.
@@ -316,20 +318,22 @@ void frmmain::openBank(const QString& bankPath)
             + untouched);
 }
 
-bool frmmain::offerNewestBackup(const QString& bankPath)
+bool frmmain::offerNewestBackup(const QString& bankPath, const QString& problem)
 {
     const QVector<BankBackups::Backup> backups = BankBackups::list(bankPath);
     if (backups.isEmpty())
         return false;
-    const QString file = QDir::toNativeSeparators(bankPath);
     const QString when = RestoreBackupDialog::dateText(backups.first().made);
     const auto answer = MessageBox::show(this, QMessageBox::Warning, QStringLiteral("题库已损坏"),
-        QStringLiteral("无法打开题库文件“%1”：%2。\n\n可以用 %3 的备份恢复题库；损坏的文件会改名后留在原处，"
-                       "不会删除。\n\n是否恢复这个备份？")
-            .arg(file, BankMessages::reason(m_store.failure()), when),
+        problem
+            + QStringLiteral(
+                "\n\n可以用 %1 的备份恢复题库；损坏的文件会改名后留在原处，不会删除。\n\n是否恢复这个备份？")
+                  .arg(when),
         QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
     if (answer != QMessageBox::Yes)
         return false;
+    if (m_store.isOpen())
+        closeBank();
     const BankBackups::Outcome replaced = BankBackups::replaceDamaged(bankPath, backups.first().path);
     if (!replaced.isDone()) {
         MessageBox::critical(this, QStringLiteral("无法恢复备份"),
@@ -397,17 +401,10 @@ void frmmain::restoreBackup()
         return;
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    waitForReaders();
-    m_Picture1->leaveQuestion();
-    m_Picture1->hide();
-    m_Picture3->show();
-    m_Picture3->showPicture();
-    m_searchTexts = SearchTexts();
-    ++m_openings;
     // A bank that did not open is not kept as a backup, where it would pass for the newest sound
     // one: it is renamed aside.
     const bool wasOpen = m_store.isOpen();
-    m_store.close();
+    closeBank();
     const BankBackups::Outcome restored = wasOpen
         ? BankBackups::restore(bankPath, dialog.chosen().path)
         : BankBackups::replaceDamaged(bankPath, dialog.chosen().path);
@@ -425,6 +422,18 @@ void frmmain::restoreBackup()
     BuildCatalogue();
 }
 
+void frmmain::closeBank()
+{
+    waitForReaders();
+    m_Picture1->leaveQuestion();
+    m_Picture1->hide();
+    m_Picture3->show();
+    m_Picture3->showPicture();
+    m_searchTexts = SearchTexts();
+    ++m_openings;
+    m_store.close();
+}
+
 void frmmain::BuildCatalogue()
 {
     if (!m_store.isOpen())
@@ -432,6 +441,14 @@ void frmmain::BuildCatalogue()
     // The catalogue table is rebuilt at every start.
     StoreFailure failure;
     const bool rewritten = Catalogue::rewriteTree(m_store, &failure);
+    // Damage past the bank's first pages shows only here: its backup is offered as at the open.
+    if (!rewritten && failure.kind == StoreFailure::Kind::Corrupt
+        && offerNewestBackup(m_store.path(),
+            QStringLiteral("读取题库文件“%1”时出错：%2。")
+                .arg(QDir::toNativeSeparators(m_store.path()), BankMessages::reason(failure)))) {
+        BuildCatalogue();
+        return;
+    }
     if (!rewritten)
         MessageBox::critical(this, QStringLiteral("无法更新目录"),
             QStringLiteral("无法在题库文件“%1”中更新目录：%2。\n\n目录按题库中上次保存的内容显示。")

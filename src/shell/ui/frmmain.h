@@ -92,9 +92,11 @@ private:
     /// The candidate's calendar day, as the review schedule counts days.
     qint64 today() const;
     void openBank(const QString& bankPath);
-    /// A bank that cannot be opened because the file is damaged: offers its newest backup.
-    /// True once the backup is in place and open.
-    bool offerNewestBackup(const QString& bankPath);
+    /// A bank found damaged, as @p problem tells: offers its newest backup. True once the
+    /// backup is in place and open.
+    bool offerNewestBackup(const QString& bankPath, const QString& problem);
+    /// Closes the bank for its file to be replaced, once nothing reads it any more.
+    void closeBank();
     /// Makes the day's first backup of the user's bank beside the program, on a connection of its own.
     void backUpDailyInBackground();
     /// Waits for the workers reading the bank through connections of their own.

@@ -4,6 +4,7 @@
 #include "catalogue/NodeAction.h"
 #include "catalogue/ui/CatalogueTree.h"
 #include "catalogue/ui/QuestionListView.h"
+#include "controls/BusyBox.h"
 #include "controls/MessageBox.h"
 #include "controls/XPButton.h"
 #include "data/AttemptRepository.h"
@@ -334,7 +335,9 @@ bool frmmain::offerNewestBackup(const QString& bankPath, const QString& problem)
         return false;
     if (m_store.isOpen())
         closeBank();
-    const BankBackups::Outcome replaced = BankBackups::replaceDamaged(bankPath, backups.first().path);
+    BankBackups::Outcome replaced;
+    BusyBox::run(this, QStringLiteral("恢复备份"), QStringLiteral("正在检查备份并恢复题库……"),
+        [&] { replaced = BankBackups::replaceDamaged(bankPath, backups.first().path); });
     if (!replaced.isDone()) {
         MessageBox::critical(this, QStringLiteral("无法恢复备份"),
             QStringLiteral("无法用 %1 的备份恢复题库：%2。")
@@ -400,15 +403,16 @@ void frmmain::restoreBackup()
     if (answer != QMessageBox::Yes)
         return;
 
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     // A bank that did not open is not kept as a backup, where it would pass for the newest sound
     // one: it is renamed aside.
     const bool wasOpen = m_store.isOpen();
     closeBank();
-    const BankBackups::Outcome restored = wasOpen
-        ? BankBackups::restore(bankPath, dialog.chosen().path)
-        : BankBackups::replaceDamaged(bankPath, dialog.chosen().path);
-    QApplication::restoreOverrideCursor();
+    const QString backup = dialog.chosen().path;
+    BankBackups::Outcome restored;
+    BusyBox::run(this, QStringLiteral("恢复备份"), QStringLiteral("正在检查备份并恢复题库……"), [&] {
+        restored = wasOpen ? BankBackups::restore(bankPath, backup)
+                           : BankBackups::replaceDamaged(bankPath, backup);
+    });
     if (restored.isDone())
         MessageBox::information(this, QStringLiteral("题库已恢复"),
             wasOpen ? QStringLiteral("题库已恢复为 %1 的备份；恢复前的题库已另存为备份。").arg(when)

@@ -10,6 +10,10 @@ namespace {
 constexpr double BasePrecision = 0.01;
 constexpr double GroupPrecision = 1.0;
 constexpr int Rounds = 60;
+// A round that moves no strength by more than this (log-odds, far below a hundredth of a
+// percent as a chance) is the last: what follows is a slow creep of the base against the
+// sections that no chance shows.
+constexpr double Settled = 1e-4;
 
 double logistic(double x)
 {
@@ -69,16 +73,26 @@ AbilityModel AbilityModel::fit(const QVector<Cell>& cells)
     QVector<double> section(sectionNames.size(), 0.0);
     std::array<double, QuestionType::SlotCount>& type = model.m_type;
     for (int round = 0; round < Rounds; ++round) {
-        model.m_base = newtonStep(model.m_base, BasePrecision, all,
-            [&](const Counted& c) { return section[c.section] + type[size_t(c.type)]; });
+        double moved = 0;
+        const auto update = [&moved](double& value, double next) {
+            moved = std::max(moved, std::abs(next - value));
+            value = next;
+        };
+        update(model.m_base, newtonStep(model.m_base, BasePrecision, all, [&](const Counted& c) {
+            return section[c.section] + type[size_t(c.type)];
+        }));
         for (int t = 0; t < QuestionType::SlotCount; ++t) {
             if (!byType[size_t(t)].isEmpty())
-                type[size_t(t)] = newtonStep(type[size_t(t)], GroupPrecision, byType[size_t(t)],
-                    [&](const Counted& c) { return model.m_base + section[c.section]; });
+                update(type[size_t(t)],
+                    newtonStep(type[size_t(t)], GroupPrecision, byType[size_t(t)],
+                        [&](const Counted& c) { return model.m_base + section[c.section]; }));
         }
         for (int i = 0; i < section.size(); ++i)
-            section[i] = newtonStep(section[i], GroupPrecision, bySection[i],
-                [&](const Counted& c) { return model.m_base + type[size_t(c.type)]; });
+            update(section[i], newtonStep(section[i], GroupPrecision, bySection[i], [&](const Counted& c) {
+                return model.m_base + type[size_t(c.type)];
+            }));
+        if (moved < Settled)
+            break;
     }
     for (int i = 0; i < section.size(); ++i)
         model.m_section.insert(sectionNames[i], section[i]);

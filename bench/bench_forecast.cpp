@@ -105,11 +105,9 @@ std::vector<Sitting> sit(Law law, quint64 seed)
     // and its first outcome.
     const FitResult fit = MemoryFit::fit(run.attempts);
     const MemoryParameters parameters = fit.fitted ? fit.parameters : MemoryParameters::defaults();
-    // And, as the program keeps it beside the weights, how far their recall leans.
-    const double shift = fit.fitted ? fit.recallShift : 0.0;
-    const auto leaned = [shift](double p) {
-        return shift == 0 || p <= 0 || p >= 1 ? p : 1 / (1 + (1 - p) / p * std::exp(-shift));
-    };
+    // And, as the program keeps it beside the weights, how their recall is bent to the
+    // candidate's reviews (from 200 attempts: every candidate here has more).
+    const RecallCalibration& calibration = fit.recall;
     std::vector<double> predicted(Questions, -1);
     QVector<BankOutlook::Cell> cells;
     QVector<AbilityModel::Cell> firsts;
@@ -128,7 +126,7 @@ std::vector<Sitting> sit(Law law, quint64 seed)
                 const AttemptHistory& history = run.attempts[size_t(q)];
                 const MemoryState state = MemoryFit::replay(parameters, history);
                 const double last = history.back().day;
-                predicted[size_t(q)] = leaned(MemoryModel::recall(state, day - last));
+                predicted[size_t(q)] = calibration.apply(MemoryModel::recall(state, day - last), day - last);
                 cell.practised.append({ predicted[size_t(q)], qint64(last) });
                 ++first.attempts;
                 first.right += history.front().right() ? 1 : 0;

@@ -112,13 +112,16 @@ int attemptCount(QuestionStore& store)
 FittedWeights fittedWeights(QuestionStore& store)
 {
     static const QString sql = u"select " % C::FittedAttempts % u", " % C::Weights % u", " % C::RecallShift
-        % u" from " % T::MemoryWeights % u" order by " % C::Id % u" desc limit 1";
+        % u", ifnull(" % C::RecallSlope % u", 1), ifnull(" % C::RecallPerLogDay % u", 0) from "
+        % T::MemoryWeights % u" order by " % C::Id % u" desc limit 1";
     FittedWeights fitted;
     RowSet row = store.query(sql);
     if (!row.isValid() || row.atEnd())
         return fitted;
     fitted.attempts = row.field(0).toInt();
     fitted.recallShift = row.field(2).toDouble();
+    fitted.recallSlope = row.field(3).toDouble();
+    fitted.recallPerLogDay = row.field(4).toDouble();
     for (const QString& w : row.field(1).toString().split(u',', Qt::SkipEmptyParts)) {
         bool ok = false;
         const double value = w.toDouble(&ok);
@@ -138,8 +141,11 @@ WriteResult setFittedWeights(QuestionStore& store, const FittedWeights& fitted)
     for (double w : fitted.weights)
         weights << QString::number(w, 'g', 17);
     static const QString sql = u"insert into " % T::MemoryWeights % u"(" % C::FittedAttempts % u", "
-        % C::Weights % u", " % C::RecallShift % u") values(?, ?, ?)";
-    return store.write(sql, { fitted.attempts, weights.join(u','), fitted.recallShift });
+        % C::Weights % u", " % C::RecallShift % u", " % C::RecallSlope % u", " % C::RecallPerLogDay
+        % u") values(?, ?, ?, ?, ?)";
+    return store.write(sql,
+        { fitted.attempts, weights.join(u','), fitted.recallShift, fitted.recallSlope,
+            fitted.recallPerLogDay });
 }
 
 WriteResult setDueDays(QuestionStore& store,

@@ -74,8 +74,11 @@ struct FittedWeights
 {
     int attempts = 0;
     QVector<double> weights;
-    /// How far the recall predictions lean for this candidate, on the log-odds scale.
+    /// How the recall predictions are bent for this candidate, on the log-odds scale:
+    /// shift + slope × the model's log-odds + perLogDay × ln(1 + days since the last attempt).
     double recallShift = 0;
+    double recallSlope = 1;
+    double recallPerLogDay = 0;
 };
 FittedWeights fittedWeights(QuestionStore& store);
 /// Keeps @p fitted in place of the weights kept before, within the caller's transaction.

@@ -174,11 +174,20 @@ QStringList forecastStatements()
                        "pass_line integer not null, pass_chance real not null)") };
 }
 
+// The recall predictions bent to the candidate's reviews by two more terms than the shift:
+// a bank without them reads them as no bend.
+QStringList calibrationStatements()
+{
+    return { QStringLiteral("alter table memory_weights add column recall_slope real"),
+        QStringLiteral("alter table memory_weights add column recall_per_log_day real") };
+}
+
 } // namespace
 
 QStringList createStatements()
 {
-    return coreStatements() + recordStatements() + memoryStatements() + forecastStatements();
+    return coreStatements() + recordStatements() + memoryStatements() + forecastStatements()
+        + calibrationStatements();
 }
 
 QStringList upgradeStatements(int version)
@@ -201,6 +210,8 @@ QStringList upgradeStatements(int version)
         return recordStatements() + memoryStatements();
     if (version == 4)
         return forecastStatements();
+    if (version == 5)
+        return calibrationStatements();
     return {};
 }
 

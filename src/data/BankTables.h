@@ -142,8 +142,11 @@ inline constexpr QStringView FittedAttempts = u"attempts";
 /// The weights, as numbers separated by commas.
 inline constexpr QStringView Weights = u"weights";
 /// How far the weights' recall predictions lean for this candidate, on the log-odds scale;
-/// the score forecast adds it.
+/// the score forecast adds it, with the slope on the model's log-odds and the term per
+/// ln(1 + days since the last attempt), fitted with it (null: 1 and 0).
 inline constexpr QStringView RecallShift = u"recall_shift";
+inline constexpr QStringView RecallSlope = u"recall_slope";
+inline constexpr QStringView RecallPerLogDay = u"recall_per_log_day";
 
 // exam_result
 inline constexpr QStringView Id = u"id";

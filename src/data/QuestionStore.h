@@ -137,7 +137,7 @@ public:
     static void setFileLayer(const char* vfsName);
 
     /// The schema version this program writes and reads.
-    static constexpr int SchemaVersion = 5;
+    static constexpr int SchemaVersion = 6;
     /// Versions below this one only add tables and indexes, so a program opens a bank of
     /// a newer such version as it is; a change an older program could not read takes a
     /// number from here on.

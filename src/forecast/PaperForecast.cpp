@@ -39,9 +39,11 @@ const SlotNames& slotNames()
     return names;
 }
 
-double recallOf(const ForecastQuestion& q, qint64 today)
+// The chance of a practised question today, as the model bent to the candidate says.
+double recallOf(const ForecastQuestion& q, qint64 today, const RecallCalibration& calibration)
 {
-    return MemoryModel::recall({ q.stability, 0 }, double(std::max<qint64>(0, today - q.lastDay)));
+    const double elapsed = double(std::max<qint64>(0, today - q.lastDay));
+    return calibration.apply(MemoryModel::recall({ q.stability, 0 }, elapsed), elapsed);
 }
 
 void finish(ScoreForecast& f, int passPercent)
@@ -179,7 +181,8 @@ std::optional<BankOutlook> BankOutlook::read(QuestionStore& store, qint64 today,
     QVector<Cell> cells;
     QVector<AbilityModel::Cell> firsts;
     // Recall as the candidate's own reviews bear it out.
-    const double shift = AnswerRepository::fittedWeights(store).recallShift;
+    const AnswerRepository::FittedWeights fitted = AnswerRepository::fittedWeights(store);
+    const RecallCalibration calibration { fitted.recallShift, fitted.recallSlope, fitted.recallPerLogDay };
     // Each section's cell per slot, -1 until it has one.
     QHash<QByteArray, int> sectionOf;
     std::vector<std::array<int, QuestionType::SlotCount>> sectionCells;
@@ -214,7 +217,7 @@ std::optional<BankOutlook> BankOutlook::read(QuestionStore& store, qint64 today,
             Cell& cell = cells[last];
             ++cell.questions;
             if (q.practised)
-                cell.practised.append({ shifted(recallOf(q, today), shift), q.lastDay });
+                cell.practised.append({ recallOf(q, today, calibration), q.lastDay });
             if (q.firstRight >= 0) {
                 ++firsts[last].attempts;
                 firsts[last].right += q.firstRight;
@@ -224,7 +227,7 @@ std::optional<BankOutlook> BankOutlook::read(QuestionStore& store, qint64 today,
     if (!read)
         return std::nullopt;
     BankOutlook outlook = of(std::move(cells), AbilityModel::fit(firsts), today);
-    outlook.m_recallShift = shift;
+    outlook.m_recall = calibration;
     for (int slot = 0; slot < QuestionType::SlotCount; ++slot) {
         qint64 questions = 0;
         if (PaperPlan::scoring(slot) == PaperPlan::Scoring::ByCharacters
@@ -347,7 +350,7 @@ std::optional<QVector<DrawnQuestion>> drawnPaper(
             const int slot = slotNames().slotOf(q.type);
             if (slot < 0)
                 return;
-            const double chance = q.practised ? shifted(recallOf(q, outlook.today()), outlook.recallShift())
+            const double chance = q.practised ? recallOf(q, outlook.today(), outlook.recallCalibration())
                                               : outlook.ability().chance(QString::fromUtf8(q.code), slot);
             questions.append({ slot, chance, q.keyLength });
         },

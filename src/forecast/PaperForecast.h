@@ -4,6 +4,7 @@
 #include "data/WriteResult.h"
 #include "forecast/AbilityModel.h"
 #include "forecast/ScoreDistribution.h"
+#include "memory/MemoryFit.h"
 
 #include <QString>
 #include <QVector>
@@ -63,8 +64,8 @@ public:
     const QVector<Cell>& cells() const { return m_cells; }
     const AbilityModel& ability() const { return m_ability; }
     qint64 today() const { return m_today; }
-    /// The shift added to the memory model's recall (the candidate's fit), log-odds.
-    double recallShift() const { return m_recallShift; }
+    /// How the memory model's recall is bent to the candidate's reviews (kept with the fit).
+    const RecallCalibration& recallCalibration() const { return m_recall; }
     /// The characters of the keys of every question of a slot scored by characters.
     qint64 keyCharacters(QuestionType::TypeSlot slot) const { return m_keyCharacters[size_t(slot)]; }
 
@@ -76,7 +77,7 @@ private:
     AbilityModel m_ability;
     qint64 m_today = 0;
     std::array<qint64, QuestionType::SlotCount> m_keyCharacters {};
-    double m_recallShift = 0;
+    RecallCalibration m_recall;
 };
 
 /// What a paper is expected to score.

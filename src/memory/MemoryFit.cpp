@@ -3,6 +3,7 @@
 #include "memory/MemoryFormulas.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numeric>
 #include <random>
@@ -242,6 +243,27 @@ MemoryParameters descend(
     return x;
 }
 
+// The solution of h·x = g for a symmetric positive definite 3×3 h (Gaussian elimination).
+std::array<double, 3> solved(std::array<std::array<double, 3>, 3> h, std::array<double, 3> g)
+{
+    for (size_t k = 0; k < 3; ++k) {
+        for (size_t i = k + 1; i < 3; ++i) {
+            const double f = h[i][k] / h[k][k];
+            for (size_t j = k; j < 3; ++j)
+                h[i][j] -= f * h[k][j];
+            g[i] -= f * g[k];
+        }
+    }
+    std::array<double, 3> x {};
+    for (size_t k = 3; k-- > 0;) {
+        double sum = g[k];
+        for (size_t j = k + 1; j < 3; ++j)
+            sum -= h[k][j] * x[j];
+        x[k] = sum / h[k][k];
+    }
+    return x;
+}
+
 } // namespace
 
 namespace MemoryFit {
@@ -251,8 +273,10 @@ FitResult fit(const std::vector<AttemptHistory>& histories, const FitOptions& op
     FitResult result;
     for (const AttemptHistory& history : histories)
         result.attempts += int(history.size());
-    if (result.attempts < options.minAttempts)
+    if (result.attempts < options.minAttempts) {
+        result.recall = recallCalibration(result.parameters, histories);
         return result;
+    }
 
     std::mt19937 random(options.seed);
     std::vector<size_t> order(histories.size());
@@ -282,43 +306,64 @@ FitResult fit(const std::vector<AttemptHistory>& histories, const FitOptions& op
         result.parameters = fitted;
     result.logLossBefore = objective.meanLoss(defaults);
     result.logLossAfter = objective.meanLoss(result.parameters);
-    result.recallShift = recallShift(result.parameters, histories);
+    result.recall = recallCalibration(result.parameters, histories);
     return result;
 }
 
-double recallShift(const MemoryParameters& parameters, const std::vector<AttemptHistory>& histories)
+RecallCalibration recallCalibration(
+    const MemoryParameters& parameters, const std::vector<AttemptHistory>& histories)
 {
-    std::vector<double> logits;
-    double right = 0;
+    struct Review
+    {
+        double logit;
+        double logDays;
+        bool right;
+    };
+    std::vector<Review> reviews;
     for (const AttemptHistory& history : histories) {
         if (history.empty())
             continue;
         MemoryState state = MemoryModel::first(parameters, history.front().grade);
         for (size_t k = 1; k < history.size(); ++k) {
             const double elapsed = history[k].day - history[k - 1].day;
-            const double p = std::clamp(MemoryModel::recall(state, elapsed), 1e-6, 1 - 1e-6);
-            logits.push_back(std::log(p / (1 - p)));
-            right += history[k].right() ? 1 : 0;
+            // As evaluate(): the curve is certain the same day, nothing there to bend.
+            if (elapsed >= 1) {
+                const double p = std::clamp(MemoryModel::recall(state, elapsed), 1e-6, 1 - 1e-6);
+                reviews.push_back({ std::log(p / (1 - p)), std::log1p(elapsed), history[k].right() });
+            }
             state = MemoryModel::next(parameters, state, elapsed, history[k].grade);
         }
     }
-    if (logits.empty())
-        return 0;
-    // Newton's method on the one shift; the sum of chances grows with it.
-    double shift = 0;
+    RecallCalibration c;
+    if (reviews.empty())
+        return c;
+    // Newton's method on the three terms. The slope and the day term are pulled toward none;
+    // the shift is free, so that the bent chances add up to the reviews answered right.
+    constexpr double Pull = 25;
+    constexpr int N = 3;
     for (int step = 0; step < 50; ++step) {
-        double sum = 0, slope = 0;
-        for (double l : logits) {
-            const double p = 1 / (1 + std::exp(-(l + shift)));
-            sum += p;
-            slope += p * (1 - p);
+        std::array<double, N> g { 0, -Pull * (c.slope - 1), -Pull * c.perLogDay };
+        std::array<std::array<double, N>, N> h {};
+        h[1][1] = h[2][2] = Pull;
+        for (const Review& r : reviews) {
+            const std::array<double, N> x { 1, r.logit, r.logDays };
+            const double p = 1 / (1 + std::exp(-(c.shift + c.slope * r.logit + c.perLogDay * r.logDays)));
+            const double w = p * (1 - p);
+            for (int i = 0; i < N; ++i) {
+                g[size_t(i)] += ((r.right ? 1 : 0) - p) * x[size_t(i)];
+                for (int j = 0; j < N; ++j)
+                    h[size_t(i)][size_t(j)] += w * x[size_t(i)] * x[size_t(j)];
+            }
         }
-        const double move = (right - sum) / std::max(slope, 1e-9);
-        shift = std::clamp(shift + move, -3.0, 3.0);
-        if (std::abs(move) < 1e-9)
+        h[0][0] = std::max(h[0][0], 1e-9);
+        const std::array<double, N> move = solved(h, g);
+        c.shift = std::clamp(c.shift + move[0], -3.0, 3.0);
+        c.slope = std::clamp(c.slope + move[1], 0.25, 4.0);
+        c.perLogDay = std::clamp(c.perLogDay + move[2], -2.0, 2.0);
+        if (std::max({ std::abs(move[0]), std::abs(move[1]), std::abs(move[2]) }) < 1e-9)
             break;
     }
-    return shift;
+    return c;
 }
 
 Evaluation evaluate(const MemoryParameters& parameters, const std::vector<AttemptHistory>& histories,
@@ -363,3 +408,11 @@ MemoryState replay(const MemoryParameters& parameters, const AttemptHistory& his
 }
 
 } // namespace MemoryFit
+
+double RecallCalibration::apply(double recall, double elapsedDays) const
+{
+    if (isNone() || recall <= 0 || recall >= 1)
+        return recall;
+    const double logit = std::log(recall / (1 - recall));
+    return 1 / (1 + std::exp(-(shift + slope * logit + perLogDay * std::log1p(std::max(0.0, elapsedDays)))));
+}

@@ -49,6 +49,22 @@ struct Evaluation
     std::vector<CalibrationBin> calibration;
 };
 
+/// How the model's recall is bent to one candidate's reviews, on the log-odds scale:
+/// shift + slope × the model's log-odds + perLogDay × ln(1 + days since the last attempt).
+/// The day term is there because a candidate whose forgetting has another shape than the
+/// model's is mispredicted more the longer a question rests, as on an exam day.
+struct RecallCalibration
+{
+    double shift = 0;
+    double slope = 1;
+    double perLogDay = 0;
+
+    /// The model's @p recall, @p elapsedDays after the last attempt, as this candidate's;
+    /// certainty stays certain.
+    double apply(double recall, double elapsedDays) const;
+    bool isNone() const { return shift == 0 && slope == 1 && perLogDay == 0; }
+};
+
 struct FitOptions
 {
     /// Fewer attempts than this leave the defaults.
@@ -73,9 +89,9 @@ struct FitResult
     bool fitted = false;
     int attempts = 0;
     int reviewsUsed = 0;
-    /// How far the result's recall predictions of the candidate's reviews lean, on the
-    /// log-odds scale: adding it makes them as often right as the reviews were (0 unfitted).
-    double recallShift = 0;
+    /// The result's recall predictions bent to the candidate's reviews: they add up to the
+    /// reviews answered right. Made whenever there are reviews, the weights fitted or not.
+    RecallCalibration recall;
     /// The mean log-loss over the reviews fitted on, with the defaults and with the result.
     double logLossBefore = 0;
     double logLossAfter = 0;
@@ -96,10 +112,13 @@ FitResult fit(const std::vector<AttemptHistory>& histories, const FitOptions& op
 Evaluation evaluate(const MemoryParameters& parameters, const std::vector<AttemptHistory>& histories,
     double fromDay = -std::numeric_limits<double>::infinity(), int bins = 10);
 
-/// The shift, on the log-odds scale, that makes @p parameters' recall predictions of every
-/// review in @p histories add up to the reviews answered right (a candidate who forgets
-/// faster than the model gets a negative one). 0 without reviews; kept within ±3.
-double recallShift(const MemoryParameters& parameters, const std::vector<AttemptHistory>& histories);
+/// The bend of @p parameters' recall predictions that best predicts every review in
+/// @p histories (a candidate who forgets faster than the model gets a negative shift): the
+/// bent predictions add up to the reviews answered right. The slope and the day term are
+/// held toward none by a few dozen reviews' worth of evidence; none without reviews. The
+/// shift is kept within ±3, the slope within [0.25, 4], the day term within ±2.
+RecallCalibration recallCalibration(
+    const MemoryParameters& parameters, const std::vector<AttemptHistory>& histories);
 
 /// The state after all of @p history's attempts; stability 0 for an empty history.
 MemoryState replay(const MemoryParameters& parameters, const AttemptHistory& history);

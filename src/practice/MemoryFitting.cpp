@@ -13,7 +13,7 @@ namespace MemoryFitting {
 bool isDue(QuestionStore& store)
 {
     const int attempts = AnswerRepository::attemptCount(store);
-    if (attempts < MinimumAttempts)
+    if (attempts < CalibrationAttempts)
         return false;
     const AnswerRepository::FittedWeights fitted = AnswerRepository::fittedWeights(store);
     return fitted.weights.isEmpty() || attempts >= fitted.attempts + fitted.attempts / 5;
@@ -61,7 +61,9 @@ WriteResult keep(QuestionStore& store, const FitResult& result)
     // Weights no better than the published ones are kept as those: the fit is not tried
     // again until the attempts have grown.
     fitted.weights = QVector<double>(result.parameters.w.begin(), result.parameters.w.end());
-    fitted.recallShift = result.recallShift;
+    fitted.recallShift = result.recall.shift;
+    fitted.recallSlope = result.recall.slope;
+    fitted.recallPerLogDay = result.recall.perLogDay;
     const WriteResult kept
         = store.writeTransaction([&] { return AnswerRepository::setFittedWeights(store, fitted); });
     if (!kept.isDone())

@@ -8,10 +8,13 @@
 class QuestionStore;
 
 /// Fitting the memory model to the candidate's own attempts: once they have enough, and
-/// again each time they have a fifth more than at the last fit.
+/// again each time they have a fifth more than at the last fit. The weights wait for more
+/// attempts than the bend of their recall to the candidate's reviews, which has three terms
+/// to learn, not nineteen.
 namespace MemoryFitting {
 
 constexpr int MinimumAttempts = 1000;
+constexpr int CalibrationAttempts = 200;
 
 /// Whether the attempts in @p store call for a fit.
 bool isDue(QuestionStore& store);

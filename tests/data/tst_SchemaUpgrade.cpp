@@ -1,6 +1,7 @@
 #include "Fixtures.h"
 #include "TestBank.h"
 
+#include "data/AnswerRepository.h"
 #include "data/AttemptRepository.h"
 #include "data/BankSchema.h"
 #include "data/QuestionStore.h"
@@ -29,6 +30,7 @@ private slots:
     void versionThreeClicksBecomeAttempts_data();
     void versionThreeClicksBecomeAttempts();
     void versionFourCountsTheAttemptsForTheForecast();
+    void versionFiveKeepsItsShiftUnbent();
 
 private:
     QString bankPath() const { return m_dir.path() + u"/bank.db"_s; }
@@ -310,6 +312,28 @@ void tst_SchemaUpgrade::versionFourCountsTheAttemptsForTheForecast()
     QVERIFY(answerOnce(store, u"A"_s));
     QCOMPARE(store.scalar(u"select attempt_count from attempt_summary where 题型='单选'"_s).toInt(), 4);
     QVERIFY(AttemptRepository::summaryIsCurrent(store));
+}
+
+void tst_SchemaUpgrade::versionFiveKeepsItsShiftUnbent()
+{
+    {
+        QuestionStore store;
+        QVERIFY(store.open(bankPath()));
+        for (const QString& sql : { u"drop table memory_weights"_s,
+                 u"create table memory_weights(id integer primary key, attempts integer not null, "
+                 "weights text not null, recall_shift real)"_s,
+                 u"insert into memory_weights(attempts, weights, recall_shift) values(1200, '', -0.4)"_s,
+                 u"PRAGMA user_version = 5"_s })
+            QVERIFY2(store.write(sql).isDone(), qPrintable(sql));
+    }
+    QuestionStore store;
+    QVERIFY2(store.open(bankPath()), qPrintable(BankMessages::reason(store.failure())));
+    QCOMPARE(store.scalar(u"PRAGMA user_version"_s).toInt(), QuestionStore::SchemaVersion);
+    const AnswerRepository::FittedWeights kept = AnswerRepository::fittedWeights(store);
+    QCOMPARE(kept.attempts, 1200);
+    QCOMPARE(kept.recallShift, -0.4);
+    QCOMPARE(kept.recallSlope, 1.0);
+    QCOMPARE(kept.recallPerLogDay, 0.0);
 }
 
 QTEST_MAIN(tst_SchemaUpgrade)

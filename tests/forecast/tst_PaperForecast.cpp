@@ -207,6 +207,14 @@ void tst_PaperForecast::bankAsTheForecastReadsIt()
     const std::optional<BankOutlook> leaned = BankOutlook::read(m_bank->store(), Today, &error);
     QVERIFY2(leaned, qPrintable(error));
     QVERIFY(qAbs(leaned->cells()[0].practised[0].chance - 1 / (1 + (1 - r1) / r1 * std::exp(1.0))) < 1e-12);
+    // And bent: half the model's log-odds, less the longer the question has rested (10 days).
+    QVERIFY(m_bank->store()
+                .write(u"update memory_weights set recall_slope=0.5, recall_per_log_day=-0.5"_s)
+                .isDone());
+    const std::optional<BankOutlook> bent = BankOutlook::read(m_bank->store(), Today, &error);
+    QVERIFY2(bent, qPrintable(error));
+    const double logit = -1 + 0.5 * std::log(r1 / (1 - r1)) - 0.5 * std::log(11.0);
+    QVERIFY(qAbs(bent->cells()[0].practised[0].chance - 1 / (1 + std::exp(-logit))) < 1e-12);
     QVERIFY(m_bank->store().write(u"delete from memory_weights"_s).isDone());
     // One right and one wrong first attempt in one cell: even odds for the unseen ones.
     QVERIFY(qAbs(single.unseenChance - 0.5) < 1e-6);

@@ -67,7 +67,8 @@ private slots:
     void evaluationByHand();
     void evaluationFromADayStartsFromTheEarlierState();
     void replayFollowsTheAttempts();
-    void recallShiftMatchesTheReviews();
+    void calibrationMatchesTheReviews();
+    void calibrationBendsLongRestsOfAnotherLaw();
 };
 
 void tst_MemoryFit::fitPredictsHeldOutAttemptsBetter()
@@ -179,32 +180,75 @@ void tst_MemoryFit::replayFollowsTheAttempts()
 }
 
 QTEST_GUILESS_MAIN(tst_MemoryFit)
-void tst_MemoryFit::recallShiftMatchesTheReviews()
+void tst_MemoryFit::calibrationMatchesTheReviews()
 {
     const MemoryParameters defaults = MemoryParameters::defaults();
-    QCOMPARE(MemoryFit::recallShift(defaults, {}), 0.0);
-    QCOMPARE(MemoryFit::recallShift(defaults, { { Attempt(0, true) } }), 0.0); // no review
+    QVERIFY(MemoryFit::recallCalibration(defaults, {}).isNone());
+    QVERIFY(MemoryFit::recallCalibration(defaults, { { Attempt(0, true) } }).isNone()); // no review
+    QVERIFY(MemoryFit::recallCalibration(defaults, { { Attempt(0, true), Attempt(0.5, false) } })
+                .isNone()); // the same day
 
     // Every review forgotten: as far down as the shift goes.
-    QCOMPARE(MemoryFit::recallShift(defaults, { { Attempt(0, true), Attempt(3, false), Attempt(5, false) } }),
+    QCOMPARE(
+        MemoryFit::recallCalibration(defaults, { { Attempt(0, true), Attempt(3, false), Attempt(5, false) } })
+            .shift,
         -3.0);
 
-    // A candidate who forgets faster than the defaults say leans down; with the shift, the
-    // predictions add up to the reviews answered right.
+    // A candidate who forgets faster than the defaults say leans down; bent, the predictions
+    // add up to the reviews answered right.
     const std::vector<AttemptHistory> histories = simulate(slowLearner(), 3000, 3);
-    const double shift = MemoryFit::recallShift(defaults, histories);
+    const RecallCalibration c = MemoryFit::recallCalibration(defaults, histories);
     double predicted = 0, right = 0;
     for (const AttemptHistory& h : histories) {
         MemoryState state = MemoryModel::first(defaults, h.front().grade);
         for (size_t k = 1; k < h.size(); ++k) {
-            const double p = MemoryModel::recall(state, h[k].day - h[k - 1].day);
-            predicted += 1 / (1 + (1 - p) / p * std::exp(-shift));
+            const double elapsed = h[k].day - h[k - 1].day;
+            predicted += c.apply(MemoryModel::recall(state, elapsed), elapsed);
             right += h[k].right() ? 1 : 0;
-            state = MemoryModel::next(defaults, state, h[k].day - h[k - 1].day, h[k].grade);
+            state = MemoryModel::next(defaults, state, elapsed, h[k].grade);
         }
     }
     QVERIFY2(qAbs(predicted - right) < 1e-6 * right, qPrintable(QString::number(predicted - right)));
-    QVERIFY(shift < 0);
+    QVERIFY(c.apply(0.9, 5) < 0.9);
+}
+
+void tst_MemoryFit::calibrationBendsLongRestsOfAnotherLaw()
+{
+    // Exponential forgetting, a half-life that doubles with each success and halves with each
+    // lapse: the model's curve is too flat for it, more so the longer a question rests.
+    std::mt19937_64 random(11);
+    const auto uniform = [&] { return double(random() >> 11) * 0x1.0p-53; };
+    std::vector<AttemptHistory> histories(4000);
+    std::vector<double> halfLives(histories.size());
+    for (size_t q = 0; q < histories.size(); ++q) {
+        double day = 0, halfLife = 2;
+        bool right = uniform() < 0.5;
+        histories[q].emplace_back(day, right);
+        halfLife *= right ? 2 : 1;
+        const int attempts = 3 + int(uniform() * 5);
+        for (int k = 1; k < attempts; ++k) {
+            const double gap = 1 + std::floor(uniform() * 30);
+            day += gap;
+            right = uniform() < std::exp2(-gap / halfLife);
+            histories[q].emplace_back(day, right);
+            halfLife = right ? 2 * halfLife : std::max(1.0, halfLife / 2);
+        }
+        halfLives[q] = halfLife;
+    }
+    const MemoryParameters defaults = MemoryParameters::defaults();
+    const std::vector<AttemptHistory> learned(histories.begin(), histories.begin() + 2000);
+    const RecallCalibration c = MemoryFit::recallCalibration(defaults, learned);
+    QVERIFY2(c.perLogDay < 0, qPrintable(QString::number(c.perLogDay)));
+    // The other questions, a month after their last attempt, as on a distant exam day.
+    double truth = 0, model = 0, bent = 0;
+    for (size_t q = 2000; q < histories.size(); ++q) {
+        const double p = MemoryModel::recall(MemoryFit::replay(defaults, histories[q]), 30);
+        model += p;
+        bent += c.apply(p, 30);
+        truth += std::exp2(-30 / halfLives[q]);
+    }
+    QVERIFY2(qAbs(bent - truth) < qAbs(model - truth) / 2,
+        qPrintable(QStringLiteral("truth %1 model %2 bent %3").arg(truth).arg(model).arg(bent)));
 }
 
 #include "tst_MemoryFit.moc"

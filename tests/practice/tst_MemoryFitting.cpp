@@ -26,6 +26,7 @@ private slots:
     void dueWhenTheAttemptsCallForIt_data();
     void dueWhenTheAttemptsCallForIt();
     void fittedAndKept();
+    void bentBeforeTheWeightsAreFitted();
     void fittedAtStartInTheBackground();
 
 private:
@@ -79,8 +80,8 @@ void tst_MemoryFitting::dueWhenTheAttemptsCallForIt_data()
     QTest::addColumn<int>("attempts");
     QTest::addColumn<int>("fittedOn"); // 0: never fitted
     QTest::addColumn<bool>("due");
-    QTest::newRow("too few") << 999 << 0 << false;
-    QTest::newRow("enough, never fitted") << 1000 << 0 << true;
+    QTest::newRow("too few") << 199 << 0 << false;
+    QTest::newRow("enough, never fitted") << 200 << 0 << true;
     QTest::newRow("not a fifth more") << 1199 << 1000 << false;
     QTest::newRow("a fifth more") << 1200 << 1000 << true;
 }
@@ -116,6 +117,26 @@ void tst_MemoryFitting::fittedAndKept()
     // The schedule is the fitted model's: every practised question, and no fit due now.
     QCOMPARE(ReviewSchedule::currentModel(store).parameters, result.parameters);
     QCOMPARE(store.scalar(u"select count(*) from review_schedule where stability > 0"_s).toInt(), 120);
+    QVERIFY(!MemoryFitting::isDue(store));
+}
+
+void tst_MemoryFitting::bentBeforeTheWeightsAreFitted()
+{
+    attempts(50, 6);
+    QuestionStore& store = m_bank->store();
+    QVERIFY(MemoryFitting::isDue(store));
+    const FitResult result = MemoryFitting::fitBank(m_env->bankPath());
+    QCOMPARE(result.attempts, 300);
+    QVERIFY(!result.fitted);
+    QVERIFY(!result.recall.isNone());
+    QVERIFY(MemoryFitting::keep(store, result).isDone());
+    const AnswerRepository::FittedWeights kept = AnswerRepository::fittedWeights(store);
+    QCOMPARE(kept.attempts, 300);
+    QCOMPARE(MemoryParameters::fromWeights(kept.weights.data(), size_t(kept.weights.size())),
+        MemoryParameters::defaults());
+    QCOMPARE(kept.recallShift, result.recall.shift);
+    QCOMPARE(kept.recallSlope, result.recall.slope);
+    QCOMPARE(kept.recallPerLogDay, result.recall.perLogDay);
     QVERIFY(!MemoryFitting::isDue(store));
 }
 

@@ -114,8 +114,16 @@ FittedWeights fittedWeights(QuestionStore& store)
     static const QString sql = u"select " % C::FittedAttempts % u", " % C::Weights % u", " % C::RecallShift
         % u", ifnull(" % C::RecallSlope % u", 1), ifnull(" % C::RecallPerLogDay % u", 0) from "
         % T::MemoryWeights % u" order by " % C::Id % u" desc limit 1";
+    // An older bank opened read-only (from a read-only folder) is read as it is: version 5
+    // has the shift alone, version 4 not even that.
+    const auto older = [](QStringView shift) -> QString {
+        return u"select " % C::FittedAttempts % u", " % C::Weights % u", " % shift % u", 1, 0 from "
+            % T::MemoryWeights % u" order by " % C::Id % u" desc limit 1";
+    };
+    static const QString shiftOnly = older(C::RecallShift), weightsOnly = older(u"0");
+    const int version = store.schemaVersion();
     FittedWeights fitted;
-    RowSet row = store.query(sql);
+    RowSet row = store.query(version >= 6 ? sql : version == 5 ? shiftOnly : weightsOnly);
     if (!row.isValid() || row.atEnd())
         return fitted;
     fitted.attempts = row.field(0).toInt();

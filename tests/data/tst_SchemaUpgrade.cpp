@@ -326,6 +326,13 @@ void tst_SchemaUpgrade::versionFiveKeepsItsShiftUnbent()
                  u"PRAGMA user_version = 5"_s })
             QVERIFY2(store.write(sql).isDone(), qPrintable(sql));
     }
+    {
+        // Read as it is, as from a read-only folder.
+        QuestionStore old;
+        QVERIFY(old.open(bankPath(), QuestionStore::Mode::ReadOnly));
+        QCOMPARE(old.schemaVersion(), 5);
+        QCOMPARE(AnswerRepository::fittedWeights(old).recallShift, -0.4);
+    }
     QuestionStore store;
     QVERIFY2(store.open(bankPath()), qPrintable(BankMessages::reason(store.failure())));
     QCOMPARE(store.scalar(u"PRAGMA user_version"_s).toInt(), QuestionStore::SchemaVersion);

@@ -147,7 +147,8 @@ void tst_MemoryFitting::fittedAtStartInTheBackground()
     MainWindowDriver w(m_env->bankPath());
     QThread* fitting = w.window().memoryFitting();
     QVERIFY(fitting);
-    QTRY_VERIFY_WITH_TIMEOUT(!w.window().memoryFitting(), 20000);
+    // Waits for the thread, not a speed goal: the sanitized build fits many times slower.
+    QTRY_VERIFY_WITH_TIMEOUT(!w.window().memoryFitting(), 120000);
     QTRY_COMPARE(AnswerRepository::fittedWeights(w.window().store()).attempts, 1200);
 }
 

@@ -50,7 +50,7 @@ void tst_RestoreBackup::makeBank()
 void tst_RestoreBackup::start()
 {
     m_w = std::make_unique<MainWindowDriver>(userBank());
-    QTRY_VERIFY_WITH_TIMEOUT(!m_w->window().dailyBackup(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_w->window().dailyBackup(), 120000);
 }
 
 QString tst_RestoreBackup::questions()

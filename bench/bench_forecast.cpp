@@ -15,6 +15,7 @@
 //   bench_forecast                 tables, then timings
 //   bench_forecast --tables-only   tables
 //   bench_forecast --timings-only  timings
+//   --candidates=N                 candidates per law (1,000 unless told)
 
 #include "BenchBank.h"
 #include "MemorySimulation.h"
@@ -29,14 +30,18 @@
 
 #include <QDate>
 #include <QFile>
+#include <QThread>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <map>
 #include <random>
+#include <thread>
 #include <vector>
 
 using namespace MemorySimulation;
@@ -46,7 +51,7 @@ namespace {
 constexpr int Sections = 20;
 constexpr int PerSection = 100;
 constexpr int Questions = Sections * PerSection;
-constexpr int CandidatesPerLaw = 1000;
+int candidatesPerLaw = 1000;
 constexpr int PapersPerCandidate = 10;
 constexpr int PassPercent = 60;
 constexpr quint64 SectionTrait = 101;
@@ -73,13 +78,15 @@ PaperPlan simulatedPlan()
     return plan;
 }
 
-// The uncertainties the tables are printed for: none, and the program's.
-const std::array<double, 2> Uncertainties { 0.0, PaperForecast::ModelUncertainty };
+// The tables are printed for chances taken as certain, and as uncertain as the program takes
+// them.
+constexpr size_t Spreads = 2;
+const std::array<const char*, Spreads> SpreadNames { "none", "the program's" };
 
 struct Sitting
 {
-    std::array<double, 2> planChance {}; // the forecast of the settings' paper
-    std::array<double, 2> paperChance {}; // the forecast of the paper as drawn
+    std::array<double, Spreads> planChance {}; // the forecast of the settings' paper
+    std::array<double, Spreads> paperChance {}; // the forecast of the paper as drawn
     bool passed = false;
 };
 
@@ -137,9 +144,10 @@ std::vector<Sitting> sit(Law law, quint64 seed)
     }
     const BankOutlook outlook = BankOutlook::of(cells, AbilityModel::fit(firsts), day);
     const PaperPlan plan = simulatedPlan();
-    std::array<double, 2> planChance {};
-    for (size_t u = 0; u < Uncertainties.size(); ++u)
-        planChance[u] = PaperForecast::ofPlan(outlook, plan, PassPercent, Uncertainties[u]).passChance;
+    const std::array<ChanceSpread, Spreads> spreads { ChanceSpread {}, outlook.spread() };
+    std::array<double, Spreads> planChance {};
+    for (size_t u = 0; u < Spreads; ++u)
+        planChance[u] = PaperForecast::ofPlan(outlook, plan, PassPercent, spreads[u]).passChance;
     for (int q = 0; q < Questions; ++q) {
         if (predicted[size_t(q)] < 0)
             predicted[size_t(q)] = outlook.ability().chance(
@@ -164,12 +172,12 @@ std::vector<Sitting> sit(Law law, quint64 seed)
                 const double truth = studied ? who->trueRecall(q, day) : who->firstChance(q);
                 if (std::uniform_real_distribution<double>(0, 1)(random) < truth)
                     score += plan.points[size_t(slot)];
-                drawn.append({ slot, predicted[size_t(q)], 1 });
+                drawn.append({ slot, predicted[size_t(q)], 1, studied });
             }
         }
         Sitting sitting { planChance, {}, false };
-        for (size_t u = 0; u < Uncertainties.size(); ++u) {
-            const ScoreForecast f = PaperForecast::ofQuestions(drawn, plan, PassPercent, Uncertainties[u]);
+        for (size_t u = 0; u < Spreads; ++u) {
+            const ScoreForecast f = PaperForecast::ofQuestions(drawn, plan, PassPercent, spreads[u]);
             sitting.paperChance[u] = f.passChance;
             sitting.passed = score >= f.passLine;
         }
@@ -178,45 +186,100 @@ std::vector<Sitting> sit(Law law, quint64 seed)
     return sittings;
 }
 
-void printTable(const char* title, const QVector<PassCalibration::Paper>& papers)
+// A decile's gap as it might have come out with other candidates: the candidates of the
+// decile drawn again with replacement (a candidate's papers share their forecast and their
+// memory, so they are not independent draws), the middle 95 % of the gaps.
+std::pair<double, double> gapInterval(const std::vector<std::array<double, 3>>& candidates, quint64 seed)
+{
+    constexpr int Draws = 2000;
+    std::mt19937_64 random(seed);
+    std::vector<double> gaps;
+    for (int draw = 0; draw < Draws; ++draw) {
+        double papers = 0, predicted = 0, passed = 0;
+        for (size_t i = 0; i < candidates.size(); ++i) {
+            const std::array<double, 3>& c = candidates[random() % candidates.size()];
+            papers += c[0];
+            predicted += c[1];
+            passed += c[2];
+        }
+        gaps.push_back(100 * (passed - predicted) / papers);
+    }
+    std::sort(gaps.begin(), gaps.end());
+    return { gaps[size_t(Draws * 0.025)], gaps[size_t(Draws * 0.975)] };
+}
+
+// @p candidateOf names each paper's candidate.
+void printTable(
+    const char* title, const QVector<PassCalibration::Paper>& papers, const std::vector<int>& candidateOf)
 {
     const QVector<PassCalibration::Decile> deciles = PassCalibration::deciles(papers);
+    // Per decile and candidate: papers, the sum of their predicted chances, the passes.
+    std::array<std::map<int, std::array<double, 3>>, 10> byCandidate;
+    for (qsizetype i = 0; i < papers.size(); ++i) {
+        const int decile = std::clamp(int(std::floor(papers[i].passChance * 10)), 0, 9);
+        std::array<double, 3>& c = byCandidate[size_t(decile)][candidateOf[size_t(i)]];
+        c[0] += 1;
+        c[1] += papers[i].passChance;
+        c[2] += papers[i].passed ? 1 : 0;
+    }
     std::printf("\n%s (%lld papers)\n", title, static_cast<long long>(papers.size()));
-    std::printf("| predicted pass chance | papers | mean predicted | passed | gap (points) |\n");
-    std::printf("|---|---|---|---|---|\n");
-    for (const PassCalibration::Decile& d : deciles) {
+    std::printf(
+        "| predicted pass chance | papers | candidates | mean predicted | passed | gap (points) | 95 %% of "
+        "gaps with other candidates |\n");
+    std::printf("|---|---|---|---|---|---|---|\n");
+    int outside = 0;
+    for (size_t k = 0; k < size_t(deciles.size()); ++k) {
+        const PassCalibration::Decile& d = deciles[qsizetype(k)];
         if (d.papers == 0) {
-            std::printf("| %d–%d %% | 0 | | | |\n", d.from, d.to);
+            std::printf("| %d–%d %% | 0 | 0 | | | | |\n", d.from, d.to);
             continue;
         }
-        std::printf("| %d–%d %% | %d | %.1f %% | %.1f %% | %.1f |\n", d.from, d.to, d.papers,
-            100 * d.meanChance, 100 * d.passedShare(), 100 * (d.passedShare() - d.meanChance));
+        std::vector<std::array<double, 3>> candidates;
+        for (const auto& entry : byCandidate[k])
+            candidates.push_back(entry.second);
+        const auto [low, high] = gapInterval(candidates, 0x5eed + k);
+        outside += d.papers >= 50 && (low > 0 || high < 0) ? 1 : 0;
+        std::printf("| %d–%d %% | %d | %zu | %.1f %% | %.1f %% | %.1f | %.1f to %.1f |\n", d.from, d.to,
+            d.papers, candidates.size(), 100 * d.meanChance, 100 * d.passedShare(),
+            100 * (d.passedShare() - d.meanChance), low, high);
     }
-    std::printf("largest gap over deciles of 50 papers or more: %.1f points\n",
-        PassCalibration::largestGap(deciles, 50));
+    std::printf(
+        "largest gap over deciles of 50 papers or more: %.1f points; of those, deciles whose 95 %% leaves "
+        "out no gap: %d\n",
+        PassCalibration::largestGap(deciles, 50), outside);
 }
 
 void printTables()
 {
     for (Law law : { Law::Model, Law::HalfLife }) {
+        // Candidates are independent: each worker takes every n-th, and they are put back in order.
+        const int workers = std::max(1, QThread::idealThreadCount());
+        auto byCandidate = std::vector<std::vector<Sitting>>(size_t(candidatesPerLaw));
+        std::vector<std::thread> threads;
+        for (int w = 0; w < workers; ++w)
+            threads.emplace_back([&, w] {
+                for (int k = w; k < candidatesPerLaw; k += workers)
+                    byCandidate[size_t(k)] = sit(law, 7000 + quint64(k) * 7919 + (law == Law::Model ? 0 : 1));
+            });
+        for (std::thread& t : threads)
+            t.join();
         std::vector<Sitting> sittings;
-        for (int k = 0; k < CandidatesPerLaw; ++k) {
-            const std::vector<Sitting> more
-                = sit(law, 7000 + quint64(k) * 7919 + (law == Law::Model ? 0 : 1));
-            sittings.insert(sittings.end(), more.begin(), more.end());
+        std::vector<int> candidateOf;
+        for (size_t k = 0; k < byCandidate.size(); ++k) {
+            sittings.insert(sittings.end(), byCandidate[k].begin(), byCandidate[k].end());
+            candidateOf.insert(candidateOf.end(), byCandidate[k].size(), int(k));
         }
         std::printf(
-            "\n## %s: %d candidates, %d papers each\n", lawName(law), CandidatesPerLaw, PapersPerCandidate);
-        for (size_t u = 0; u < Uncertainties.size(); ++u) {
+            "\n## %s: %d candidates, %d papers each\n", lawName(law), candidatesPerLaw, PapersPerCandidate);
+        for (size_t u = 0; u < Spreads; ++u) {
             QVector<PassCalibration::Paper> byPlan, byPaper;
             for (const Sitting& s : sittings) {
                 byPlan.append({ s.planChance[u], s.passed });
                 byPaper.append({ s.paperChance[u], s.passed });
             }
-            std::printf("\n### uncertainty %.2f on the log-odds scale%s\n", Uncertainties[u],
-                u == 0 ? " (none)" : " (the program's)");
-            printTable("the settings' paper, forecast before it is drawn (学习进度)", byPlan);
-            printTable("the paper as drawn, forecast before it is answered (考前预计)", byPaper);
+            std::printf("\n### uncertainty: %s\n", SpreadNames[u]);
+            printTable("the settings' paper, forecast before it is drawn (学习进度)", byPlan, candidateOf);
+            printTable("the paper as drawn, forecast before it is answered (考前预计)", byPaper, candidateOf);
         }
     }
     std::fflush(stdout);
@@ -277,6 +340,8 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         tablesOnly = tablesOnly || std::strcmp(argv[i], "--tables-only") == 0;
         timingsOnly = timingsOnly || std::strcmp(argv[i], "--timings-only") == 0;
+        if (std::strncmp(argv[i], "--candidates=", 13) == 0)
+            candidatesPerLaw = std::max(1, std::atoi(argv[i] + 13));
     }
     if (!timingsOnly)
         printTables();

@@ -14,6 +14,12 @@ constexpr int Rounds = 60;
 // percent as a chance) is the last: what follows is a slow creep of the base against the
 // sections that no chance shows.
 constexpr double Settled = 1e-4;
+// Sections are taken to differ by this much until their own attempts say otherwise, and
+// what they say weighs as much as this many more sections.
+constexpr double TypicalSectionSpread = 0.5;
+constexpr double TypicalSpreadSections = 4;
+// Without a single attempt, the candidate's strength is anyone's guess.
+constexpr double UnknownCandidateSpread = 1.0;
 
 double logistic(double x)
 {
@@ -96,6 +102,42 @@ AbilityModel AbilityModel::fit(const QVector<Cell>& cells)
     }
     for (int i = 0; i < section.size(); ++i)
         model.m_section.insert(sectionNames[i], section[i]);
+
+    // How far each section is from the base and types alone, with its own sampling
+    // variance; the spread of those distances beyond what sampling explains is the sections'.
+    double baseInformation = 0;
+    QVector<double> distance(section.size(), 0.0), variance(section.size(), 0.0);
+    for (int i = 0; i < section.size(); ++i) {
+        double residual = 0, information = 0;
+        for (const Counted* c : bySection[i]) {
+            const double p = logistic(model.m_base + type[size_t(c->type)]);
+            residual += c->right - c->attempts * p;
+            information += c->attempts * p * (1 - p);
+            const double fitted = logistic(model.m_base + type[size_t(c->type)] + section[i]);
+            baseInformation += c->attempts * fitted * (1 - fitted);
+        }
+        information = std::max(information, 1e-6);
+        distance[i] = residual / information;
+        variance[i] = 1 / information;
+    }
+    const int k = int(section.size());
+    double measured = 0;
+    if (k >= 2) {
+        double mean = 0, sampling = 0;
+        for (int i = 0; i < k; ++i) {
+            mean += distance[i] / k;
+            sampling += variance[i] / k;
+        }
+        double spread = 0;
+        for (int i = 0; i < k; ++i)
+            spread += (distance[i] - mean) * (distance[i] - mean) / (k - 1);
+        measured = std::max(0.0, spread - sampling);
+    }
+    model.m_sectionSpread
+        = std::sqrt((TypicalSpreadSections * TypicalSectionSpread * TypicalSectionSpread + (k - 1) * measured)
+            / (TypicalSpreadSections + k - 1));
+    model.m_attemptedSections = k;
+    model.m_baseVariance = 1 / std::max(baseInformation, 1e-6);
     return model;
 }
 
@@ -103,6 +145,22 @@ double AbilityModel::chance(const QString& section, QuestionType::TypeSlot slot)
 {
     const double type = slot >= 0 && slot < QuestionType::SlotCount ? m_type[size_t(slot)] : 0.0;
     return logistic(m_base + m_section.value(section.toLower()) + type);
+}
+
+double AbilityModel::sectionSpread() const
+{
+    return m_attemptedSections > 0 ? m_sectionSpread : TypicalSectionSpread;
+}
+
+double AbilityModel::unseenSpread(int unattemptedSections) const
+{
+    if (m_attemptedSections == 0)
+        return UnknownCandidateSpread;
+    const double tau2 = m_sectionSpread * m_sectionSpread;
+    double variance = m_baseVariance + tau2 / m_attemptedSections;
+    if (unattemptedSections > 0)
+        variance += tau2 / unattemptedSections;
+    return std::sqrt(variance);
 }
 
 double AbilityModel::baseChance() const

@@ -32,8 +32,21 @@ public:
     /// The overall rate the sections and types are measured from.
     double baseChance() const;
 
+    /// How much sections differ from each other (a standard deviation of log-odds): measured
+    /// on the sections attempted, drawn toward a typical spread while they are few.
+    double sectionSpread() const;
+    /// How far off, as a standard deviation of log-odds, the chance of questions never seen
+    /// may be all together, when they come from @p unattemptedSections sections nobody has
+    /// tried: the overall rate is learned from the sections attempted, which may be easier or
+    /// harder than the rest, and those others are an average of few.
+    double unseenSpread(int unattemptedSections) const;
+
 private:
     double m_base = 0;
+    double m_sectionSpread = 0;
+    int m_attemptedSections = 0;
+    // The variance of the base from the attempts' own chance.
+    double m_baseVariance = 0;
     QHash<QString, double> m_section; // by lower-case code: codes compare without case
     std::array<double, QuestionType::SlotCount> m_type {};
 };

@@ -80,67 +80,77 @@ double shifted(double chance, double shift)
     return 1 / (1 + (1 - chance) / chance * std::exp(-shift));
 }
 
-// The score's law when every chance may be off by a common shift on the log-odds scale,
-// normal with deviation @p uncertainty: five-point Gauss-Hermite quadrature over the shift.
-template <typename Build> ScoreDistribution mixedOverShift(double uncertainty, Build build)
+// The score's law when the chances of practised questions may be off by one common shift on
+// the log-odds scale and those of unseen questions by another, each normal with the
+// deviation @p spread gives: five-point Gauss-Hermite quadrature over each shift.
+template <typename Build> ScoreDistribution mixedOverShifts(ChanceSpread spread, Build build)
 {
-    if (uncertainty <= 0)
-        return build(0.0);
     static constexpr std::array<std::pair<double, double>, 5> Nodes {
         { { -2.0201828704560856, 0.019953242059045913 }, { -0.9585724646138185, 0.39361932315224116 },
             { 0.0, 0.9453087204829419 }, { 0.9585724646138185, 0.39361932315224116 },
             { 2.0201828704560856, 0.019953242059045913 } }
     };
     const double rootPi = std::sqrt(std::acos(-1.0));
+    // A spread of none is one node of weight one.
+    const auto nodes = [&](double deviation) {
+        QVector<std::pair<double, double>> points;
+        if (deviation <= 0)
+            return QVector<std::pair<double, double>> { { 0.0, 1.0 } };
+        for (const auto& [x, w] : Nodes)
+            points.append({ std::sqrt(2.0) * deviation * x, w / rootPi });
+        return points;
+    };
+    const QVector<std::pair<double, double>> practised = nodes(spread.practised);
+    const QVector<std::pair<double, double>> unseen = nodes(spread.unseen);
+    if (practised.size() == 1 && unseen.size() == 1)
+        return build(0.0, 0.0);
     QVector<std::pair<double, ScoreDistribution>> parts;
-    for (const auto& [x, w] : Nodes)
-        parts.append({ w / rootPi, build(std::sqrt(2.0) * uncertainty * x) });
+    for (const auto& [p, pw] : practised) {
+        for (const auto& [u, uw] : unseen)
+            parts.append({ pw * uw, build(p, u) });
+    }
     return ScoreDistribution::mixture(parts);
 }
 
 // Every question of the cells, each with its own chance.
-void addAll(ScoreDistribution& d, const QVector<const BankOutlook::Cell*>& cells, int points, double shift)
+void addAll(ScoreDistribution& d, const QVector<const BankOutlook::Cell*>& cells, int points,
+    double practisedShift, double unseenShift)
 {
     for (const BankOutlook::Cell* c : cells) {
         for (const BankOutlook::Practised& p : c->practised)
-            d.addQuestion(shifted(p.chance, shift), points);
-        d.addQuestions(c->unseen(), shifted(c->unseenChance, shift), points);
+            d.addQuestion(shifted(p.chance, practisedShift), points);
+        d.addQuestions(c->unseen(), shifted(c->unseenChance, unseenShift), points);
     }
 }
 
-// Unseen questions first, then the least recently answered: the paper holds all unseen ones
-// and the practised ones of the oldest days; of the last day it reaches, a random part.
-void addUnseenFirst(
-    ScoreDistribution& d, const QVector<const BankOutlook::Cell*>& cells, int drawn, int points, double shift)
+// Unseen questions first, then the least recently answered (@p oldestFirst): the paper holds
+// all unseen ones and the practised ones of the oldest days; of the last day it reaches, a
+// random part.
+void addUnseenFirst(ScoreDistribution& d, const QVector<const BankOutlook::Cell*>& cells,
+    const QVector<BankOutlook::Practised>& oldestFirst, int drawn, int points, double practisedShift,
+    double unseenShift)
 {
     int unseen = 0;
     double unseenSum = 0;
     for (const BankOutlook::Cell* c : cells) {
         unseen += c->unseen();
-        unseenSum += c->unseen() * shifted(c->unseenChance, shift);
+        unseenSum += c->unseen() * shifted(c->unseenChance, unseenShift);
     }
     if (drawn < unseen) {
         d.addQuestions(drawn, unseenSum / unseen, points);
         return;
     }
-    QVector<BankOutlook::Practised> practised;
-    for (const BankOutlook::Cell* c : cells) {
-        d.addQuestions(c->unseen(), shifted(c->unseenChance, shift), points);
-        practised += c->practised;
-    }
-    std::sort(practised.begin(), practised.end(),
-        [](const BankOutlook::Practised& a, const BankOutlook::Practised& b) {
-            return a.lastDay < b.lastDay;
-        });
+    for (const BankOutlook::Cell* c : cells)
+        d.addQuestions(c->unseen(), shifted(c->unseenChance, unseenShift), points);
     int rest = drawn - unseen;
-    for (int i = 0; i < practised.size() && rest > 0;) {
+    for (int i = 0; i < oldestFirst.size() && rest > 0;) {
         int j = i;
         double sum = 0;
-        while (j < practised.size() && practised[j].lastDay == practised[i].lastDay)
-            sum += shifted(practised[j++].chance, shift);
+        while (j < oldestFirst.size() && oldestFirst[j].lastDay == oldestFirst[i].lastDay)
+            sum += shifted(oldestFirst[j++].chance, practisedShift);
         if (j - i <= rest) {
             for (int k = i; k < j; ++k)
-                d.addQuestion(shifted(practised[k].chance, shift), points);
+                d.addQuestion(shifted(oldestFirst[k].chance, practisedShift), points);
             rest -= j - i;
         } else {
             d.addQuestions(rest, sum / (j - i), points);
@@ -241,12 +251,25 @@ std::optional<BankOutlook> BankOutlook::read(QuestionStore& store, qint64 today,
 BankOutlook BankOutlook::of(QVector<Cell> cells, const AbilityModel& ability, qint64 today)
 {
     BankOutlook outlook;
-    for (Cell& c : cells)
+    // Sections of which no question has been answered: their unseen questions are the least
+    // known of all.
+    QHash<QString, bool> attempted;
+    for (Cell& c : cells) {
         c.unseenChance = ability.chance(c.section, c.slot);
+        bool& any = attempted[c.section.toLower()];
+        any = any || !c.practised.isEmpty();
+    }
+    for (bool any : std::as_const(attempted))
+        outlook.m_unattemptedSections += any ? 0 : 1;
     outlook.m_cells = std::move(cells);
     outlook.m_ability = ability;
     outlook.m_today = today;
     return outlook;
+}
+
+ChanceSpread BankOutlook::spread() const
+{
+    return { PaperForecast::PractisedSpread, m_ability.unseenSpread(m_unattemptedSections) };
 }
 
 int ScoreForecast::passLineOf(int fullScore, int passPercent)
@@ -256,23 +279,43 @@ int ScoreForecast::passLineOf(int fullScore, int passPercent)
 
 namespace PaperForecast {
 
-ScoreForecast ofPlan(const BankOutlook& outlook, const PaperPlan& plan, int passPercent, double uncertainty)
+ScoreForecast ofPlan(const BankOutlook& outlook, const PaperPlan& plan, int passPercent)
+{
+    return ofPlan(outlook, plan, passPercent, outlook.spread());
+}
+
+ScoreForecast ofPlan(const BankOutlook& outlook, const PaperPlan& plan, int passPercent, ChanceSpread spread)
 {
     // A pool's chances gathered in bins, so that shifting them costs a bin each, not a question.
+    struct Bins
+    {
+        std::vector<double> sum = std::vector<double>(ChanceBins, 0.0);
+        std::vector<double> count = std::vector<double>(ChanceBins, 0.0);
+        void add(double chance, double n)
+        {
+            const auto bin = size_t(std::clamp(int(chance * (ChanceBins - 1) + 0.5), 0, ChanceBins - 1));
+            sum[bin] += chance * n;
+            count[bin] += n;
+        }
+        double shiftedSum(double shift) const
+        {
+            double total = 0;
+            for (size_t bin = 0; bin < size_t(ChanceBins); ++bin) {
+                if (count[bin] > 0)
+                    total += count[bin] * shifted(sum[bin] / count[bin], shift);
+            }
+            return total;
+        }
+    };
     struct Slot
     {
         QVector<const BankOutlook::Cell*> cells;
         qint64 questions = 0;
         int drawn = 0;
         int points = 0;
-        std::vector<double> binSum = std::vector<double>(ChanceBins, 0.0);
-        std::vector<double> binCount = std::vector<double>(ChanceBins, 0.0);
-        void add(double chance, double count)
-        {
-            const auto bin = size_t(std::clamp(int(chance * (ChanceBins - 1) + 0.5), 0, ChanceBins - 1));
-            binSum[bin] += chance * count;
-            binCount[bin] += count;
-        }
+        Bins practised;
+        Bins unseen;
+        QVector<BankOutlook::Practised> oldestFirst;
     };
     QVector<Slot> pools;
     ScoreForecast f;
@@ -287,32 +330,33 @@ ScoreForecast ofPlan(const BankOutlook& outlook, const PaperPlan& plan, int pass
             s.cells.append(&c);
             s.questions += c.questions;
             for (const BankOutlook::Practised& p : c.practised)
-                s.add(p.chance, 1);
-            s.add(c.unseenChance, c.unseen());
+                s.practised.add(p.chance, 1);
+            s.unseen.add(c.unseenChance, c.unseen());
+            if (plan.unseenFirst)
+                s.oldestFirst += c.practised;
         }
         if (s.questions == 0)
             continue;
+        std::sort(s.oldestFirst.begin(), s.oldestFirst.end(),
+            [](const BankOutlook::Practised& a, const BankOutlook::Practised& b) {
+                return a.lastDay < b.lastDay;
+            });
         s.drawn = int(std::min<qint64>(plan.counts[size_t(slot)], s.questions));
         s.points = pointsOf(
             plan, slot, int(std::max<qint64>(1, std::llround(double(characters) / double(s.questions)))));
         f.questions += s.drawn;
         pools.append(s);
     }
-    f.distribution = mixedOverShift(uncertainty, [&](double shift) {
+    f.distribution = mixedOverShifts(spread, [&](double practisedShift, double unseenShift) {
         ScoreDistribution d;
         for (const Slot& s : pools) {
             if (plan.unseenFirst) {
-                addUnseenFirst(d, s.cells, s.drawn, s.points, shift);
+                addUnseenFirst(d, s.cells, s.oldestFirst, s.drawn, s.points, practisedShift, unseenShift);
             } else if (s.drawn == s.questions) {
-                addAll(d, s.cells, s.points, shift);
+                addAll(d, s.cells, s.points, practisedShift, unseenShift);
             } else {
                 // Drawn at random from a large pool: each draw has the pool's mean chance.
-                double sum = 0;
-                for (int bin = 0; bin < ChanceBins; ++bin) {
-                    if (s.binCount[size_t(bin)] > 0)
-                        sum += s.binCount[size_t(bin)]
-                            * shifted(s.binSum[size_t(bin)] / s.binCount[size_t(bin)], shift);
-                }
+                const double sum = s.practised.shiftedSum(practisedShift) + s.unseen.shiftedSum(unseenShift);
                 d.addQuestions(s.drawn, sum / double(s.questions), s.points);
             }
         }
@@ -323,16 +367,17 @@ ScoreForecast ofPlan(const BankOutlook& outlook, const PaperPlan& plan, int pass
 }
 
 ScoreForecast ofQuestions(
-    const QVector<DrawnQuestion>& questions, const PaperPlan& plan, int passPercent, double uncertainty)
+    const QVector<DrawnQuestion>& questions, const PaperPlan& plan, int passPercent, ChanceSpread spread)
 {
     ScoreForecast f;
     for (const DrawnQuestion& q : questions)
         f.questions += PaperPlan::scoring(q.slot) == PaperPlan::Scoring::None ? 0 : 1;
-    f.distribution = mixedOverShift(uncertainty, [&](double shift) {
+    f.distribution = mixedOverShifts(spread, [&](double practisedShift, double unseenShift) {
         ScoreDistribution d;
         for (const DrawnQuestion& q : questions) {
             if (PaperPlan::scoring(q.slot) != PaperPlan::Scoring::None)
-                d.addQuestion(shifted(q.chance, shift), pointsOf(plan, q.slot, q.keyLength));
+                d.addQuestion(shifted(q.chance, q.practised ? practisedShift : unseenShift),
+                    pointsOf(plan, q.slot, q.keyLength));
         }
         return d;
     });
@@ -352,7 +397,7 @@ std::optional<QVector<DrawnQuestion>> drawnPaper(
                 return;
             const double chance = q.practised ? recallOf(q, outlook.today(), outlook.recallCalibration())
                                               : outlook.ability().chance(QString::fromUtf8(q.code), slot);
-            questions.append({ slot, chance, q.keyLength });
+            questions.append({ slot, chance, q.keyLength, q.practised });
         },
         error);
     if (!read)
@@ -368,7 +413,8 @@ WriteResult keepForDrawnPaper(QuestionStore& store, qint64 today)
         = outlook ? drawnPaper(store, *outlook, &error) : std::optional<QVector<DrawnQuestion>>();
     if (!paper)
         return WriteResult::failed(StoreFailure { StoreFailure::Kind::Other, error });
-    const ScoreForecast f = ofQuestions(*paper, PaperPlan::fromSettings(), Settings::passPercent());
+    const ScoreForecast f
+        = ofQuestions(*paper, PaperPlan::fromSettings(), Settings::passPercent(), outlook->spread());
     return ForecastRepository::keepPaperForecast(
         store, { f.expected, f.low, f.high, f.passLine, f.passChance });
 }

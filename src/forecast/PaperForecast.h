@@ -35,6 +35,15 @@ struct PaperPlan
     static Scoring scoring(QuestionType::TypeSlot slot);
 };
 
+/// How far off the chances may be all together, as standard deviations on the log-odds
+/// scale: those of practised questions, and those of questions never seen. The two err
+/// independently of each other; within each, one candidate's errors lean one way.
+struct ChanceSpread
+{
+    double practised = 0;
+    double unseen = 0;
+};
+
 /// What the candidate knows of the bank today: for every section and type, the questions,
 /// the chance of answering each practised one right (the memory model's recall) and that of
 /// the unseen ones (the ability model).
@@ -66,6 +75,9 @@ public:
     qint64 today() const { return m_today; }
     /// How the memory model's recall is bent to the candidate's reviews (kept with the fit).
     const RecallCalibration& recallCalibration() const { return m_recall; }
+    /// How uncertain the chances are: the practised ones by a fixed spread, the unseen ones as
+    /// the ability model says for the sections nobody has attempted.
+    ChanceSpread spread() const;
     /// The characters of the keys of every question of a slot scored by characters.
     qint64 keyCharacters(QuestionType::TypeSlot slot) const { return m_keyCharacters[size_t(slot)]; }
 
@@ -76,6 +88,7 @@ private:
     QVector<Cell> m_cells;
     AbilityModel m_ability;
     qint64 m_today = 0;
+    int m_unattemptedSections = 0;
     std::array<qint64, QuestionType::SlotCount> m_keyCharacters {};
     RecallCalibration m_recall;
 };
@@ -100,14 +113,16 @@ struct ScoreForecast
 
 namespace PaperForecast {
 
-/// How far off, on the log-odds scale, the chances may be all together: the memory model's
-/// weights and the abilities are estimates, and one candidate's errors lean one way.
-constexpr double ModelUncertainty = 0.5;
+/// How far off, on the log-odds scale, the recall of practised questions may be all
+/// together: the memory model's weights and its bend are estimates, and on exam day the
+/// questions have rested longer than at the reviews they were fitted on.
+constexpr double PractisedSpread = 0.25;
 
 /// The score of a paper drawn by @p plan from every section of the bank, as the
-/// composition draws it, the chances taken as uncertain by @p uncertainty.
-ScoreForecast ofPlan(const BankOutlook& outlook, const PaperPlan& plan, int passPercent,
-    double uncertainty = ModelUncertainty);
+/// composition draws it, the chances as uncertain as the outlook says.
+ScoreForecast ofPlan(const BankOutlook& outlook, const PaperPlan& plan, int passPercent);
+/// The same with the chances taken as uncertain by @p spread.
+ScoreForecast ofPlan(const BankOutlook& outlook, const PaperPlan& plan, int passPercent, ChanceSpread spread);
 
 /// One question of a paper already drawn.
 struct DrawnQuestion
@@ -115,10 +130,13 @@ struct DrawnQuestion
     QuestionType::TypeSlot slot = 0;
     double chance = 0;
     int keyLength = 0;
+    /// Answered before (its chance the memory model's), or never seen (the ability model's).
+    bool practised = true;
 };
-/// The score of the questions of a paper already drawn.
-ScoreForecast ofQuestions(const QVector<DrawnQuestion>& questions, const PaperPlan& plan, int passPercent,
-    double uncertainty = ModelUncertainty);
+/// The score of the questions of a paper already drawn, their chances as uncertain as
+/// @p spread says.
+ScoreForecast ofQuestions(
+    const QVector<DrawnQuestion>& questions, const PaperPlan& plan, int passPercent, ChanceSpread spread);
 
 /// The questions of the exam paper in kstk, with their chances as @p outlook sees them.
 std::optional<QVector<DrawnQuestion>> drawnPaper(

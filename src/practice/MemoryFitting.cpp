@@ -64,11 +64,17 @@ WriteResult keep(QuestionStore& store, const FitResult& result)
     fitted.recallShift = result.recall.shift;
     fitted.recallSlope = result.recall.slope;
     fitted.recallPerLogDay = result.recall.perLogDay;
+    const MemoryParameters before = ReviewSchedule::currentModel(store).parameters;
     const WriteResult kept
         = store.writeTransaction([&] { return AnswerRepository::setFittedWeights(store, fitted); });
     if (!kept.isDone())
         return kept;
-    return ReviewSchedule::rebuild(store, ReviewSchedule::currentModel(store));
+    // A fit that kept the weights (below 1,000 attempts, or none better) leaves the
+    // schedule as it is: replaying every question would give the same one again.
+    const ReviewSchedule::Model model = ReviewSchedule::currentModel(store);
+    if (model.parameters == before)
+        return kept;
+    return ReviewSchedule::rebuild(store, model);
 }
 
 } // namespace MemoryFitting

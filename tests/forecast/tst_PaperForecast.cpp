@@ -29,6 +29,7 @@ private slots:
     void passLine_data();
     void passLine();
     void abilityFromFirstAttempts();
+    void unseenSpread();
     void bankAsTheForecastReadsIt();
     void unseenFirstPaper();
     void weakSpotsAndPaces();
@@ -112,7 +113,7 @@ void tst_PaperForecast::smallPapers()
     QFETCH(int, multiplePoints);
     PaperPlan plan = onePointEach();
     plan.points[size_t(Multiple)] = multiplePoints;
-    const ScoreForecast f = PaperForecast::ofQuestions(questions, plan, 60, 0);
+    const ScoreForecast f = PaperForecast::ofQuestions(questions, plan, 60, ChanceSpread {});
     QTEST(f.fullScore, "fullScore");
     QTEST(f.expected, "expected");
     QTEST(f.low, "low");
@@ -124,8 +125,13 @@ void tst_PaperForecast::smallPapers()
         sum += f.distribution.chanceOf(s);
     QVERIFY(qAbs(sum - 1) < 1e-12);
 
+    // A spread of the unseen questions' chances leaves a paper of practised ones as it was.
+    const ScoreForecast unseenOnly = PaperForecast::ofQuestions(questions, plan, 60, { 0, 0.5 });
+    for (int s = 0; s <= f.fullScore; ++s)
+        QVERIFY(qAbs(unseenOnly.distribution.chanceOf(s) - f.distribution.chanceOf(s)) < 1e-12);
+
     // Chances uncertain together: certain questions stay certain, the rest spread out.
-    const ScoreForecast wide = PaperForecast::ofQuestions(questions, plan, 60, 0.5);
+    const ScoreForecast wide = PaperForecast::ofQuestions(questions, plan, 60, { 0.5, 0 });
     QCOMPARE(wide.fullScore, f.fullScore);
     QVERIFY(wide.low <= f.low && wide.high >= f.high);
     double variance = 0, wideVariance = 0;
@@ -178,6 +184,34 @@ void tst_PaperForecast::abilityFromFirstAttempts()
     QVERIFY(m.chance(u"K0101"_s, Single) < 0.9 && m.chance(u"K0101"_s, Single) > 0.75);
 }
 
+void tst_PaperForecast::unseenSpread()
+{
+    // Nothing attempted: the candidate's strength itself is unknown.
+    QCOMPARE(AbilityModel().unseenSpread(3), 1.0);
+
+    // Sections of a table of first attempts, 200 each: alike, or far apart (90 % and 30 %).
+    const auto sections = [](int count, bool apart) {
+        QVector<AbilityModel::Cell> cells;
+        for (int s = 0; s < count; ++s)
+            cells.append({ u"K%1"_s.arg(s), Single, 200, apart && s % 2 ? 60 : 180 });
+        return AbilityModel::fit(cells);
+    };
+    const AbilityModel two = sections(2, false), alike = sections(12, false), apart = sections(12, true);
+    // Two sections say little about how sections differ; twelve alike say they hardly do.
+    QVERIFY(two.sectionSpread() > 0.4 && two.sectionSpread() <= 0.5);
+    QVERIFY(alike.sectionSpread() < 0.3);
+    QVERIFY(apart.sectionSpread() > 0.8);
+    // More sections attempted, or more unseen sections to average over, know the rest better.
+    QVERIFY(alike.unseenSpread(5) < two.unseenSpread(5));
+    QVERIFY(alike.unseenSpread(20) < alike.unseenSpread(2));
+    QVERIFY(apart.unseenSpread(5) > alike.unseenSpread(5));
+    // Worked: two sections of 90 %, each 180 of 200, base variance from the 400 attempts.
+    const double spread2 = std::pow(two.sectionSpread(), 2);
+    const double p = two.baseChance();
+    const double expected = std::sqrt(1 / (400 * p * (1 - p)) + spread2 / 2 + spread2 / 4);
+    QVERIFY2(qAbs(two.unseenSpread(4) - expected) < 0.02, qPrintable(QString::number(two.unseenSpread(4))));
+}
+
 void tst_PaperForecast::bankAsTheForecastReadsIt()
 {
     // K0101: four 单选 (two practised), a 多选 and a B row, which no paper draws.
@@ -224,7 +258,7 @@ void tst_PaperForecast::bankAsTheForecastReadsIt()
     plan.counts[size_t(Single)] = 9;
     plan.counts[size_t(Multiple)] = 1;
     plan.points[size_t(Multiple)] = 2;
-    const ScoreForecast all = PaperForecast::ofPlan(*outlook, plan, 60, 0);
+    const ScoreForecast all = PaperForecast::ofPlan(*outlook, plan, 60, ChanceSpread {});
     QCOMPARE(all.questions, 5);
     QCOMPARE(all.fullScore, 6);
     const double multiple = outlook->cells()[1].unseenChance;
@@ -233,7 +267,7 @@ void tst_PaperForecast::bankAsTheForecastReadsIt()
     // Two of the four drawn at random: each draw has the pool's mean chance.
     plan.counts[size_t(Single)] = 2;
     plan.counts[size_t(Multiple)] = 0;
-    const ScoreForecast two = PaperForecast::ofPlan(*outlook, plan, 60, 0);
+    const ScoreForecast two = PaperForecast::ofPlan(*outlook, plan, 60, ChanceSpread {});
     const double mean = (r1 + r2 + 2 * single.unseenChance) / 4;
     QCOMPARE(two.fullScore, 2);
     QVERIFY(qAbs(two.distribution.chanceOf(2) - mean * mean) < 1e-9);
@@ -273,10 +307,11 @@ void tst_PaperForecast::unseenFirstPaper()
     plan.counts[size_t(Judgement)] = 3;
     const double u = outlook->cells()[0].unseenChance;
     const double oldest = MemoryModel::recall({ 1, 5 }, 20);
-    QVERIFY(qAbs(PaperForecast::ofPlan(*outlook, plan, 60, 0).expected - (2 * u + oldest)) < 1e-9);
+    QVERIFY(
+        qAbs(PaperForecast::ofPlan(*outlook, plan, 60, ChanceSpread {}).expected - (2 * u + oldest)) < 1e-9);
     // One question: one of the unseen.
     plan.counts[size_t(Judgement)] = 1;
-    QVERIFY(qAbs(PaperForecast::ofPlan(*outlook, plan, 60, 0).expected - u) < 1e-9);
+    QVERIFY(qAbs(PaperForecast::ofPlan(*outlook, plan, 60, ChanceSpread {}).expected - u) < 1e-9);
 }
 
 void tst_PaperForecast::weakSpotsAndPaces()

@@ -129,7 +129,16 @@ void tst_MemoryFitting::bentBeforeTheWeightsAreFitted()
     QCOMPARE(result.attempts, 300);
     QVERIFY(!result.fitted);
     QVERIFY(!result.recall.isNone());
+    // The weights stay the published ones, so the schedule is not replayed: a mark left in
+    // it survives.
+    QVERIFY(
+        store
+            .write(
+                u"insert into review_schedule(代码, 题号, stage, due_day, stability, difficulty, last_day, "
+                "first_right) values('K0101', 1, 0, 123456, 3, 5, 0, 1)"_s)
+            .isDone());
     QVERIFY(MemoryFitting::keep(store, result).isDone());
+    QCOMPARE(store.scalar(u"select min(due_day) from review_schedule"_s).toLongLong(), 123456);
     const AnswerRepository::FittedWeights kept = AnswerRepository::fittedWeights(store);
     QCOMPARE(kept.attempts, 300);
     QCOMPARE(MemoryParameters::fromWeights(kept.weights.data(), size_t(kept.weights.size())),

@@ -70,16 +70,16 @@ bool eachQuestion(
     const qsizetype rows = store.scalar(count).toLongLong();
     memory.reserve(size_t(rows));
     codes.reserve(rows * 6);
-    static const QString schedule = u"select " % C::Code % u", " % C::Number % u", " % C::Stability % u", "
-        % C::LastDay % u", " % C::FirstRight % u" from " % T::ReviewSchedule % u" order by " % C::Code % u", "
-        % C::Number;
+    // Nulls are told apart in the statement: asking each column's type costs more than reading it.
+    static const QString schedule = u"select " % C::Code % u", " % C::Number % u", ifnull(" % C::Stability
+        % u", 0), " % C::LastDay % u" is null, ifnull(" % C::LastDay % u", 0), ifnull(" % C::FirstRight
+        % u", -1) from " % T::ReviewSchedule % u" order by " % C::Code % u", " % C::Number;
     const bool readSchedule = store.stream(
         schedule, {},
         [&](const StreamedRow& row) {
             const QByteArrayView code = row.utf8(0);
-            memory.push_back({ codes.size(), code.size(), row.integer(1), row.isNull(2) ? 0.0 : row.real(2),
-                row.isNull(3) ? std::optional<qint64>() : row.integer(3),
-                row.isNull(4) ? -1 : int(row.integer(4)) });
+            memory.push_back({ codes.size(), code.size(), row.integer(1), row.real(2),
+                row.integer(3) != 0 ? std::optional<qint64>() : row.integer(4), int(row.integer(5)) });
             codes.append(code);
         },
         error);

@@ -5,6 +5,7 @@
 #include "data/BankKey.h"
 #include "data/BankSchema.h"
 #include "data/Sqlite.h"
+#include "data/VectorState.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -387,8 +388,11 @@ bool QuestionStore::stream(const QString& sql, const QVariantList& params,
         stmt = prepare(m_db, sql, params, &rc);
     if (rc == SQLITE_OK && stmt) {
         const StreamedRow current(stmt.get());
-        while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW)
+        while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
             row(current);
+            // The engine's next step runs slow after a string hash in the caller's row.
+            VectorState::clear();
+        }
     }
     if (rc == SQLITE_DONE)
         return true;
@@ -430,6 +434,7 @@ RowSet QuestionStore::query(const QString& sql, const QVariantList& params)
             auto it = shortTexts.find(key);
             if (it == shortTexts.end())
                 it = shortTexts.insert(QByteArray(text, bytes), QVariant(QString::fromUtf8(text, bytes)));
+            VectorState::clear();
             row[c] = *it;
         }
         set.m_rows.append(std::move(row));
@@ -443,6 +448,7 @@ RowSet QuestionStore::query(const QString& sql, const QVariantList& params)
         set.m_exact.insert(set.m_names[c], c);
         set.m_index.insert(set.m_names[c].toLower(), c);
     }
+    VectorState::clear();
     set.m_valid = true;
     return set;
 }

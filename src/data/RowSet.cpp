@@ -1,5 +1,7 @@
 #include "data/RowSet.h"
 
+#include "data/VectorState.h"
+
 bool RowSet::atEnd() const
 {
     return !m_valid || m_pos >= rowCount();
@@ -36,9 +38,11 @@ bool RowSet::setPosition(int position)
 
 int RowSet::columnIndex(const QString& name) const
 {
-    if (const auto it = m_exact.constFind(name); it != m_exact.constEnd())
-        return *it;
-    return m_index.value(name.toLower(), -1);
+    // Fields are looked up by name once per row, in loops over many.
+    const auto it = m_exact.constFind(name);
+    const int column = it != m_exact.constEnd() ? *it : m_index.value(name.toLower(), -1);
+    VectorState::clear();
+    return column;
 }
 
 bool RowSet::hasField(const QString& name) const

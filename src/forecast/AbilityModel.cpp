@@ -1,5 +1,7 @@
 #include "forecast/AbilityModel.h"
 
+#include "data/VectorState.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -55,19 +57,28 @@ AbilityModel AbilityModel::fit(const QVector<Cell>& cells)
     QHash<QString, int> sectionIndex;
     QVector<QString> sectionNames;
     QVector<Counted> counted;
+    // A section's cells mostly come one after another: its name is looked up once a run.
+    const QString* lastSection = nullptr;
+    int index = -1;
     for (const Cell& c : cells) {
         if (c.attempts <= 0 || c.slot < 0 || c.slot >= QuestionType::SlotCount)
             continue;
-        const QString name = c.section.toLower();
-        auto it = sectionIndex.find(name);
-        if (it == sectionIndex.end()) {
-            it = sectionIndex.insert(name, int(sectionNames.size()));
-            sectionNames.append(name);
+        if (!lastSection || c.section != *lastSection) {
+            const QString name = c.section.toLower();
+            auto it = sectionIndex.find(name);
+            if (it == sectionIndex.end()) {
+                it = sectionIndex.insert(name, int(sectionNames.size()));
+                sectionNames.append(name);
+            }
+            index = *it;
+            lastSection = &c.section;
         }
-        counted.append({ *it, c.slot, c.attempts, std::min(c.right, c.attempts) });
+        counted.append({ index, c.slot, c.attempts, std::min(c.right, c.attempts) });
     }
     if (counted.isEmpty())
         return model;
+    // Many rounds of arithmetic follow the hashing of the section names.
+    VectorState::clear();
     QVector<QVector<const Counted*>> bySection(sectionNames.size());
     std::array<QVector<const Counted*>, QuestionType::SlotCount> byType;
     QVector<const Counted*> all;
@@ -102,6 +113,7 @@ AbilityModel AbilityModel::fit(const QVector<Cell>& cells)
     }
     for (int i = 0; i < section.size(); ++i)
         model.m_section.insert(sectionNames[i], section[i]);
+    VectorState::clear();
 
     // How far each section is from the base and types alone, with its own sampling
     // variance; the spread of those distances beyond what sampling explains is the sections'.
@@ -143,8 +155,21 @@ AbilityModel AbilityModel::fit(const QVector<Cell>& cells)
 
 double AbilityModel::chance(const QString& section, QuestionType::TypeSlot slot) const
 {
+    return chance(sectionStrength(section), slot);
+}
+
+double AbilityModel::sectionStrength(const QString& section) const
+{
+    const double strength = m_section.value(section.toLower());
+    // Asked between arithmetic, once a question or a section.
+    VectorState::clear();
+    return strength;
+}
+
+double AbilityModel::chance(double sectionStrength, QuestionType::TypeSlot slot) const
+{
     const double type = slot >= 0 && slot < QuestionType::SlotCount ? m_type[size_t(slot)] : 0.0;
-    return logistic(m_base + m_section.value(section.toLower()) + type);
+    return logistic(m_base + sectionStrength + type);
 }
 
 double AbilityModel::sectionSpread() const

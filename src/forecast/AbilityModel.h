@@ -29,6 +29,10 @@ public:
     static AbilityModel fit(const QVector<Cell>& cells);
 
     double chance(const QString& section, QuestionType::TypeSlot slot) const;
+    /// The same in two steps, for the many cells of one section: its strength, then the chance
+    /// at a type.
+    double sectionStrength(const QString& section) const;
+    double chance(double sectionStrength, QuestionType::TypeSlot slot) const;
     /// The overall rate the sections and types are measured from.
     double baseChance() const;
 

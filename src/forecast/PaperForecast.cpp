@@ -3,6 +3,7 @@
 #include "data/AnswerRepository.h"
 #include "data/ForecastRepository.h"
 #include "data/Settings.h"
+#include "data/VectorState.h"
 #include "memory/MemoryModel.h"
 
 #include <QHash>
@@ -102,6 +103,8 @@ template <typename Build> ScoreDistribution mixedOverShifts(ChanceSpread spread,
     };
     const QVector<std::pair<double, double>> practised = nodes(spread.practised);
     const QVector<std::pair<double, double>> unseen = nodes(spread.unseen);
+    // The convolutions are long: whatever the caller hashed last must not slow them.
+    VectorState::clear();
     if (practised.size() == 1 && unseen.size() == 1)
         return build(0.0, 0.0);
     QVector<std::pair<double, ScoreDistribution>> parts;
@@ -254,13 +257,23 @@ BankOutlook BankOutlook::of(QVector<Cell> cells, const AbilityModel& ability, qi
     // Sections of which no question has been answered: their unseen questions are the least
     // known of all.
     QHash<QString, bool> attempted;
-    for (Cell& c : cells) {
-        c.unseenChance = ability.chance(c.section, c.slot);
-        bool& any = attempted[c.section.toLower()];
-        any = any || !c.practised.isEmpty();
+    // A section's cells come one after another as read: its name is looked up once a run.
+    for (qsizetype start = 0; start < cells.size();) {
+        const QString section = cells[start].section;
+        const double strength = ability.sectionStrength(section);
+        bool any = false;
+        qsizetype end = start;
+        for (; end < cells.size() && cells[end].section == section; ++end) {
+            cells[end].unseenChance = ability.chance(strength, cells[end].slot);
+            any = any || !cells[end].practised.isEmpty();
+        }
+        bool& known = attempted[section.toLower()];
+        known = known || any;
+        start = end;
     }
     for (bool any : std::as_const(attempted))
         outlook.m_unattemptedSections += any ? 0 : 1;
+    VectorState::clear();
     outlook.m_cells = std::move(cells);
     outlook.m_ability = ability;
     outlook.m_today = today;

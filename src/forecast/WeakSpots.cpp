@@ -1,5 +1,7 @@
 #include "forecast/WeakSpots.h"
 
+#include "data/VectorState.h"
+
 #include <QHash>
 
 #include <algorithm>
@@ -56,14 +58,22 @@ QVector<Section> bySection(const BankOutlook& outlook, const PaperPlan& plan,
     };
     QHash<QString, int> indexOf;
     QVector<Gathered> gathered;
+    // A section's cells come one after another: its name is looked up once a run.
+    const QString* lastSection = nullptr;
+    int index = -1;
     for (const BankOutlook::Cell& c : outlook.cells()) {
-        const QString key = c.section.toLower();
-        auto it = indexOf.find(key);
-        if (it == indexOf.end()) {
-            it = indexOf.insert(key, int(gathered.size()));
-            gathered.append({ Section { c.section }, {} });
+        if (!lastSection || c.section != *lastSection) {
+            const QString key = c.section.toLower();
+            auto it = indexOf.find(key);
+            if (it == indexOf.end()) {
+                it = indexOf.insert(key, int(gathered.size()));
+                gathered.append({ Section { c.section }, {} });
+            }
+            index = *it;
+            lastSection = &c.section;
+            VectorState::clear();
         }
-        Gathered& g = gathered[*it];
+        Gathered& g = gathered[index];
         const double w = worth[size_t(c.slot)];
         g.section.questions += c.questions;
         if (w > 0)
@@ -85,6 +95,7 @@ QVector<Section> bySection(const BankOutlook& outlook, const PaperPlan& plan,
             continue;
         s.chance /= s.questions;
         const auto t = time.value(s.code.toLower());
+        VectorState::clear();
         s.secondsPerQuestion = t.first > 0 ? double(t.second) / double(t.first) : meanSeconds;
         double covered = 3600.0 / std::max(1.0, s.secondsPerQuestion);
         std::sort(

@@ -3,6 +3,7 @@
 #include "data/AttemptRepository.h"
 #include "data/QuestionStore.h"
 #include "data/Settings.h"
+#include "data/VectorState.h"
 #include "memory/ReviewPlanner.h"
 
 #include <QHash>
@@ -100,8 +101,12 @@ WriteResult rebuild(QuestionStore& store, const Model& model)
             const QString id = a.key.code.toLower() + u'/' + a.key.number;
             const qint64 day = dayOfAttempt(a);
             auto it = indexOf.find(id);
-            if (it == indexOf.end()) {
+            const bool first = it == indexOf.end();
+            if (first)
                 it = indexOf.insert(id, int(entries.size()));
+            // The memory's arithmetic that follows would run slow after the hash.
+            VectorState::clear();
+            if (first) {
                 entries.append({ a.key, next(model, std::nullopt, a.right, day) });
             } else {
                 Entry& e = entries[*it].second;

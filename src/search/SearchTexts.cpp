@@ -2,6 +2,7 @@
 
 #include "data/QuestionStore.h"
 #include "data/SearchTextRepository.h"
+#include "data/VectorState.h"
 
 #include <algorithm>
 #include <cstring>
@@ -251,6 +252,8 @@ std::vector<char> SearchTexts::hits(const QString& keyword, bool inStem, bool in
     QByteArray needle = keyword.toUtf8();
     foldLatin(needle.data(), needle.size());
     std::vector<char> hit(m_rowids.size(), 0);
+    // The scan is long: whatever the window hashed last must not slow it.
+    VectorState::clear();
     if (!needle.contains('\0')) {
         if (inStem)
             m_stems.findRows(needle, hit);

@@ -6,6 +6,7 @@
 #include "data/BankKey.h"
 #include "data/QuestionStore.h"
 #include "data/Sqlite.h"
+#include "data/VectorState.h"
 #include "data/ui/BankMessages.h"
 
 #include <QCryptographicHash>
@@ -38,6 +39,8 @@ private slots:
     void writeTransactionIsAllOrNothing();
     void writeEachStopsAtTheFirstFailure();
     void streamReadsEveryRowOrSaysWhy();
+    void readsLeaveTheVectorRegistersClear_data();
+    void readsLeaveTheVectorRegistersClear();
     void positionReadAndWritten();
     void brokenBankIsReportedAndLeftUntouched_data();
     void brokenBankIsReportedAndLeftUntouched();
@@ -301,6 +304,56 @@ void tst_QuestionStore::streamReadsEveryRowOrSaysWhy()
     QVERIFY(!store.stream(
         u"select x from no_such_table"_qs, {}, [](const StreamedRow&) {}, &error));
     QVERIFY2(error.contains(u"no_such_table"_qs), qPrintable(error));
+}
+
+namespace {
+
+// Hashes a string as Qt does for a QHash: on processors with 256-bit AES, the state it
+// leaves slows all arithmetic after it.
+void hashAString(QHash<QString, int>& hash)
+{
+    hash.insert(QString::number(hash.size()) + QStringLiteral("K0101"), int(hash.size()));
+}
+
+} // namespace
+
+void tst_QuestionStore::readsLeaveTheVectorRegistersClear_data()
+{
+    QTest::addColumn<QString>("read");
+    QTest::newRow("a stream whose rows hash") << "stream";
+    QTest::newRow("a query of short texts") << "query";
+    QTest::newRow("a field by its name") << "field";
+}
+
+void tst_QuestionStore::readsLeaveTheVectorRegistersClear()
+{
+    QFETCH(QString, read);
+    QHash<QString, int> hash;
+    hashAString(hash);
+    if (!VectorState::upperHalvesInUse())
+        QSKIP("Qt's string hash leaves the vector registers clear on this processor");
+    VectorState::clear();
+    QVERIFY(!VectorState::upperHalvesInUse());
+
+    TestBank bank(bankPath());
+    for (int n = 1; n <= 3; ++n)
+        bank.question({ QStringLiteral("K0101"), n });
+    QuestionStore& store = bank.store();
+    static const QString sql = QStringLiteral("select 代码, 题号, 题型 from tk order by 题号");
+    if (read == u"stream") {
+        QString error;
+        QVERIFY(store.stream(
+            sql, {}, [&hash](const StreamedRow&) { hashAString(hash); }, &error));
+    } else if (read == u"query") {
+        hashAString(hash);
+        RowSet rows = store.query(sql);
+        QCOMPARE(rows.rowCount(), 3);
+    } else {
+        RowSet rows = store.query(sql);
+        hashAString(hash);
+        QCOMPARE(rows.fieldIndex(QStringLiteral("题号")), 1);
+    }
+    QVERIFY(!VectorState::upperHalvesInUse());
 }
 
 void tst_QuestionStore::positionReadAndWritten()

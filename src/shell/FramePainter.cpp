@@ -31,9 +31,8 @@ QRegion outline(int W, int H)
 {
     // Corners given as (left, top) to (right, bottom), the right and bottom edges excluded.
     const auto rect = [](int l, int t, int r, int b) { return QRegion(QRect(l, t, r - l, b - t)); };
-    const auto ellipse = [](int l, int t, int r, int b) {
-        return QRegion(QRect(l, t, r - l, b - t), QRegion::Ellipse);
-    };
+    const auto ellipse
+        = [](int l, int t, int r, int b) { return QRegion(QRect(l, t, r - l, b - t), QRegion::Ellipse); };
     return rect(0, 26, W, H - 26)
         .united(rect(23, 0, W - 23, H))
         .united(rect(23, 52, W, H - 6))
@@ -54,12 +53,11 @@ QPoint closeButtonPos(int W)
     return { W - 31, 8 };
 }
 
-QImage render(const QImage& skin, int W, int H, const QFont& font)
+void paint(QPainter& painter, const QImage& skin, int W, int H, const QFont& font)
 {
-    QImage image(qMax(W, 1), qMax(H, 1), QImage::Format_RGB32);
-    image.fill(ShellArt::outsideColour());
-    QPainter painter(&image);
-    painter.setClipRegion(outline(W, H));
+    painter.save();
+    painter.fillRect(0, 0, W, H, ShellArt::outsideColour());
+    painter.setClipRegion(outline(W, H), Qt::IntersectClip);
     painter.fillRect(0, 0, W, H, Qt::white);
     for (const Piece& piece : pieces(W, H)) {
         // A piece with no area (a minimised window) is skipped; the others still paint.
@@ -85,6 +83,15 @@ QImage render(const QImage& skin, int W, int H, const QFont& font)
     painter.drawText(QPoint(15, baseline - 1), title());
     painter.setPen(QColor(255, 0, 0));
     painter.drawText(QPoint(15, baseline), title());
+    painter.restore();
+}
+
+QImage render(const QImage& skin, int W, int H, const QFont& font)
+{
+    QImage image(qMax(W, 1), qMax(H, 1), QImage::Format_RGB32);
+    image.fill(ShellArt::outsideColour());
+    QPainter painter(&image);
+    paint(painter, skin, W, H, font);
     return image;
 }
 

@@ -35,6 +35,8 @@ QPoint closeButtonPos(int W);
 
 /// The whole frame of a W × H window: background, skin pieces, title. What lies outside
 /// the outline is painted too, for platforms that cannot cut a window's shape.
+void paint(QPainter& painter, const QImage& skin, int W, int H, const QFont& font);
+/// The same into an image of its own.
 QImage render(const QImage& skin, int W, int H, const QFont& font);
 
 } // namespace FramePainter

@@ -96,7 +96,9 @@ void tst_frmmain_frame::ownFrameFollowsTheSize()
     QCOMPARE(named<TitleButton>(&m_w->window(), u"Imclose"_s)->toolTip(), u"关闭"_s);
 
     // Here no shape can be cut: the outline shows in the painting, the corners outside it.
-    const QImage& frame = m_w->window().paintedFrame();
+    // The window's own painting, without its children.
+    QImage frame(size, QImage::Format_RGB32);
+    m_w->window().render(&frame, QPoint(), QRegion(), QWidget::DrawWindowBackground);
     QCOMPARE(frame.size(), size);
     const QRegion outline = FramePainter::outline(W, H);
     const QRgb outside = ShellArt::outsideColour().rgb();

@@ -1,5 +1,6 @@
 #include "shell/ui/WelcomePanel.h"
 
+#include "controls/StretchedPicture.h"
 #include "richtext/RtfReader.h"
 #include "shell/ui/ShellResources.h"
 
@@ -10,7 +11,7 @@ WelcomePanel::WelcomePanel(QWidget* parent)
     : QFrame(parent)
     , m_bt(new QLabel(this))
     , m_Tex(new QTextEdit(this))
-    , m_Image2(new QLabel(this))
+    , m_Image2(new StretchedPicture(this))
 {
     initShellResources();
     setObjectName(QStringLiteral("Picture3"));
@@ -26,7 +27,6 @@ WelcomePanel::WelcomePanel(QWidget* parent)
     m_Tex->setReadOnly(true);
     m_Tex->setGeometry(0, 0, 122, 109);
     m_Image2->setObjectName(QStringLiteral("Image2"));
-    m_Image2->setScaledContents(true);
     m_Image2->setPixmap(QPixmap(QStringLiteral(":/shell/welcome.png")));
     m_Image2->setGeometry(1, 1, 89, 65);
 }

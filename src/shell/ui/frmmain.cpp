@@ -599,7 +599,6 @@ void frmmain::resizeEvent(QResizeEvent* event)
     const int H = height();
     m_Immin->move(FramePainter::minimiseButtonPos(W));
     m_Imclose->move(FramePainter::closeButtonPos(W));
-    m_frame = FramePainter::render(m_Image1, W, H, titleFont());
     update();
     // Where the platform cannot cut a window's shape, the painted outline is what shows.
     if (hasShapedWindows())
@@ -617,8 +616,9 @@ QFont frmmain::titleFont() const
 
 void frmmain::paintEvent(QPaintEvent*)
 {
+    // Painted as asked, not kept: a window-sized image would cost megabytes.
     QPainter painter(this);
-    painter.drawImage(0, 0, m_frame);
+    FramePainter::paint(painter, m_Image1, width(), height(), titleFont());
 }
 
 void frmmain::mousePressEvent(QMouseEvent* event)

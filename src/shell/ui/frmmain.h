@@ -43,8 +43,6 @@ public:
     /// The exam mode of the window: the exam panel, the paper and the clocks.
     ExamRun* examRun() const { return m_examRun; }
     PracticeCommands* commands() const { return m_commands; }
-    /// The frame as last painted by the resize sequence.
-    const QImage& paintedFrame() const { return m_frame; }
     /// The illustration viewer, or nullptr before the first illustrated question.
     frmct* illustrationViewer() const { return m_frmct; }
 
@@ -117,7 +115,6 @@ private:
     /// The bank's extracts, kept between searches.
     SearchTexts m_searchTexts;
     QImage m_Image1;
-    QImage m_frame;
     TitleButton* m_Immin = nullptr;
     TitleButton* m_Imclose = nullptr;
     MainLayout m_layout;

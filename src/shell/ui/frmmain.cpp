@@ -382,6 +382,9 @@ void frmmain::backUpDailyInBackground()
     connect(m_backingUp, &QThread::finished, this, [this] {
         m_backingUp->deleteLater();
         m_backingUp = nullptr;
+        // The copy read the whole bank through this connection's page cache.
+        if (m_store.isOpen())
+            m_store.releaseMemory();
     });
     m_backingUp->start(QThread::LowPriority);
 }
@@ -466,7 +469,9 @@ void frmmain::BuildCatalogue()
                 "1”所在的磁盘空间已满。\n\n答题、收藏、笔记和考试记录可能无法保存，请先腾出一些磁盘空间。")
                 .arg(QDir::toNativeSeparators(m_store.path())));
     // Once after an upgrade: the attempts of an older bank take their place in the memory model.
+    bool passedOverAttempts = false;
     if (!m_store.isReadOnly() && ReviewSchedule::needsRebuild(m_store)) {
+        passedOverAttempts = true;
         const WriteResult rebuilt = ReviewSchedule::rebuild(m_store, ReviewSchedule::currentModel(m_store));
         if (rebuilt.isFailed())
             MessageBox::critical(this, QStringLiteral("无法更新复习计划"),
@@ -474,11 +479,16 @@ void frmmain::BuildCatalogue()
     }
     // An older program adds attempts without counting them per section and type.
     if (!m_store.isReadOnly() && !AttemptRepository::summaryIsCurrent(m_store)) {
+        passedOverAttempts = true;
         const WriteResult counted = AttemptRepository::rebuildSummary(m_store);
         if (counted.isFailed())
             MessageBox::critical(this, QStringLiteral("无法更新答题统计"),
                 BankMessages::notStored(QStringLiteral("按章节和题型汇总的答题记录"), counted));
     }
+    // Those passes filled the page cache with attempts no window shows: a hundred megabytes
+    // and more on a long history.
+    if (passedOverAttempts)
+        m_store.releaseMemory();
     refreshReviewCount();
     fitMemoryInBackground();
 }
@@ -502,6 +512,9 @@ void frmmain::fitMemoryInBackground()
                     MessageBox::critical(this, QStringLiteral("无法更新复习计划"),
                         BankMessages::notStored(QStringLiteral("按您的答题记录调整的记忆模型"), kept));
                 refreshReviewCount();
+                // The schedule was rebuilt from every attempt through this connection, and the
+                // fit's thread freed its own reading: neither is of further use.
+                m_store.releaseMemory();
             },
             Qt::QueuedConnection);
     });

@@ -160,15 +160,48 @@ void RecordAttempt(benchmark::State& state)
     }
 }
 
-// The fit at start: every attempt read through its own connection, then the weights fitted.
+// The fit at start, on its thread: every attempt read through its own connection, the
+// weights fitted, and every question replayed under them when they are new.
 void FitBank(benchmark::State& state)
 {
     const QString bank = BenchBank::withHistory();
-    for (auto _ : state) {
-        const FitResult result = MemoryFitting::fitBank(bank);
-        state.counters["attempts"] = result.attempts;
-        state.counters["reviews_used"] = result.reviewsUsed;
+    ReviewSchedule::Model basis;
+    {
+        QuestionStore store;
+        if (!store.open(bank)) {
+            state.SkipWithError("cannot open the bank");
+            return;
+        }
+        basis = ReviewSchedule::currentModel(store);
     }
+    for (auto _ : state) {
+        const MemoryFitting::Prepared prepared = MemoryFitting::prepare(bank, basis);
+        state.counters["attempts"] = prepared.fit.attempts;
+        state.counters["reviews_used"] = prepared.fit.reviewsUsed;
+        state.counters["replayed"] = double(prepared.schedule.size());
+    }
+    state.counters["rss_mib"] = BenchBank::residentMiB();
+}
+
+// A fit that kept new weights: every question's memory replayed from its attempts and the
+// schedule written again through the window's connection.
+void RebuildSchedule(benchmark::State& state)
+{
+    QuestionStore store;
+    if (!store.open(BenchBank::allPractised())) {
+        state.SkipWithError("cannot open the bank");
+        return;
+    }
+    const ReviewSchedule::Model model = ReviewSchedule::currentModel(store);
+    for (auto _ : state) {
+        const WriteResult rebuilt = ReviewSchedule::rebuild(store, model);
+        if (!rebuilt.isDone()) {
+            state.SkipWithError(rebuilt.failure().engineText.toStdString().c_str());
+            return;
+        }
+        state.counters["rows"] = rebuilt.rows();
+    }
+    state.counters["rss_mib"] = BenchBank::residentMiB();
 }
 
 } // namespace
@@ -181,6 +214,7 @@ BENCHMARK(History)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(StoreAnswerWithHistory)->Unit(benchmark::kMillisecond)->Iterations(400);
 BENCHMARK(RecordAttempt)->Unit(benchmark::kMillisecond)->Iterations(400);
 BENCHMARK(FitBank)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(RebuildSchedule)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 int main(int argc, char** argv)
 {

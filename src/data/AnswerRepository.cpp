@@ -1,5 +1,6 @@
 #include "data/AnswerRepository.h"
 
+#include "data/BankSchema.h"
 #include "data/BankTables.h"
 #include "data/QuestionStore.h"
 #include "data/StreamedRow.h"
@@ -62,16 +63,36 @@ std::optional<ReviewEntry> reviewEntry(QuestionStore& store, const QuestionKey& 
         row.field(5).isNull() ? -1 : row.field(5).toInt() };
 }
 
+namespace {
+
+// The statement that writes @p rows entries of the schedule.
+QString scheduleWrite(int rows)
+{
+    QString sql = u"insert or replace into " % T::ReviewSchedule % u"(" % C::Code % u", " % C::Number % u", "
+        % C::Stage % u", " % C::DueDay % u", " % C::Stability % u", " % C::Difficulty % u", " % C::LastDay
+        % u", " % C::FirstRight % u") values";
+    for (int i = 0; i < rows; ++i)
+        sql += i == 0 ? QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?)")
+                      : QStringLiteral(", (?, ?, ?, ?, ?, ?, ?, ?)");
+    return sql;
+}
+
+void appendEntry(QVariantList& values, const QuestionKey& key, const ReviewEntry& entry)
+{
+    const auto memory = [&entry](double value) { return entry.hasMemory() ? QVariant(value) : QVariant(); };
+    values << key.code << key.number << entry.stage << entry.dueDay << memory(entry.stability)
+           << memory(entry.difficulty) << (entry.hasMemory() ? QVariant(entry.lastDay) : QVariant())
+           << (entry.firstRight < 0 ? QVariant() : QVariant(entry.firstRight));
+}
+
+} // namespace
+
 WriteResult setReviewEntry(QuestionStore& store, const QuestionKey& key, const ReviewEntry& entry)
 {
-    static const QString sql = u"insert or replace into " % T::ReviewSchedule % u"(" % C::Code % u", "
-        % C::Number % u", " % C::Stage % u", " % C::DueDay % u", " % C::Stability % u", " % C::Difficulty
-        % u", " % C::LastDay % u", " % C::FirstRight % u") values(?, ?, ?, ?, ?, ?, ?, ?)";
-    const auto memory = [&entry](double value) { return entry.hasMemory() ? QVariant(value) : QVariant(); };
-    return store.write(sql,
-        { key.code, key.number, entry.stage, entry.dueDay, memory(entry.stability), memory(entry.difficulty),
-            entry.hasMemory() ? QVariant(entry.lastDay) : QVariant(),
-            entry.firstRight < 0 ? QVariant() : QVariant(entry.firstRight) });
+    static const QString sql = scheduleWrite(1);
+    QVariantList values;
+    appendEntry(values, key, entry);
+    return store.write(sql, values);
 }
 
 WriteResult removeReviewEntry(QuestionStore& store, const QuestionKey& key)
@@ -178,13 +199,33 @@ WriteResult setDueDays(QuestionStore& store,
 
 WriteResult replaceSchedule(QuestionStore& store, const QVector<QPair<QuestionKey, ReviewEntry>>& entries)
 {
+    for (const QString& drop : BankSchema::scheduleIndexes(BankSchema::Change::Drop)) {
+        const WriteResult dropped = store.write(drop);
+        if (!dropped.isDone())
+            return dropped;
+    }
     const WriteResult cleared = store.write(u"delete from " % T::ReviewSchedule);
     if (!cleared.isDone())
         return cleared;
-    for (const auto& [key, entry] : entries) {
-        const WriteResult one = setReviewEntry(store, key, entry);
-        if (!one.isDone())
-            return one;
+    // Before a statement changes a page, the engine saves the page, encrypted, to undo the
+    // statement alone: rows written by the hundred save each page once a hundred rows. The
+    // engine binds no more than 999 values to a statement.
+    constexpr int Batch = 124;
+    static const QString batch = scheduleWrite(Batch);
+    QVariantList values;
+    for (qsizetype from = 0; from < entries.size(); from += Batch) {
+        const int rows = int(qMin<qsizetype>(Batch, entries.size() - from));
+        values.clear();
+        for (qsizetype i = from; i < from + rows; ++i)
+            appendEntry(values, entries[i].first, entries[i].second);
+        const WriteResult written = store.write(rows == Batch ? batch : scheduleWrite(rows), values);
+        if (!written.isDone())
+            return written;
+    }
+    for (const QString& create : BankSchema::scheduleIndexes(BankSchema::Change::Create)) {
+        const WriteResult created = store.write(create);
+        if (!created.isDone())
+            return created;
     }
     return WriteResult::done(int(entries.size()));
 }

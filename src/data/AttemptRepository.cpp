@@ -127,6 +127,38 @@ bool each(QuestionStore& store, const std::function<void(const AttemptRecord&)>&
         error);
 }
 
+int countUpTo(QuestionStore& store, qint64 id)
+{
+    static const QString sql = u"select count(*) from " % T::Attempts % u" where " % C::Id % u"<=?";
+    return store.scalar(sql, { id }).toInt();
+}
+
+bool eachOutcomeByQuestion(QuestionStore& store, qint64 afterId,
+    const std::function<void(const AttemptOutcome&)>& attempt, QString* error)
+{
+    static const QString sql = u"select " % C::Code % u", " % C::Number % u", " % C::Id % u", "
+        % C::AnsweredAt % u", " % C::IsRight % u" from " % T::Attempts % u" where " % C::Id % u">? order by "
+        % C::Code % u", " % C::Number % u", " % C::AnsweredAt % u", " % C::Id;
+    AttemptOutcome a;
+    QByteArray code;
+    qint64 number = 0;
+    return store.stream(
+        sql, { afterId },
+        [&](const StreamedRow& row) {
+            // One question's attempts share its key's strings.
+            if (a.key.code.isEmpty() || row.integer(1) != number || row.utf8(0) != code) {
+                code = row.utf8(0).toByteArray();
+                number = row.integer(1);
+                a.key = { QString::fromUtf8(code), QString::number(number) };
+            }
+            a.id = row.integer(2);
+            a.answeredAt = row.integer(3);
+            a.right = row.integer(4) != 0;
+            attempt(a);
+        },
+        error);
+}
+
 bool eachDetailed(
     QuestionStore& store, const std::function<void(const AttemptDetail&)>& attempt, QString* error)
 {

@@ -32,6 +32,15 @@ struct AttemptDetail
     QString key; ///< the right answer
 };
 
+/// What the memory model reads of an attempt.
+struct AttemptOutcome
+{
+    QuestionKey key;
+    qint64 id = 0; ///< grows with each attempt added
+    qint64 answeredAt = 0; ///< UTC seconds
+    bool right = false;
+};
+
 /// The attempts table: what the history, the review and the progress count.
 namespace AttemptRepository {
 
@@ -57,6 +66,16 @@ WriteResult rebuildSummary(QuestionStore& store);
 /// Every attempt in the order they were settled; false with @p error when they cannot be read.
 bool each(
     QuestionStore& store, const std::function<void(const AttemptRecord&)>& attempt, QString* error = nullptr);
+
+/// How many attempts are numbered @p id or lower.
+int countUpTo(QuestionStore& store, qint64 id);
+
+/// The outcome of every attempt after the one numbered @p afterId, question by question
+/// (codes without regard to case) and each question's oldest first, as the index of the
+/// attempts holds them: no sort of the whole history, and no table of questions to gather
+/// each one's attempts. False with @p error when they cannot be read.
+bool eachOutcomeByQuestion(QuestionStore& store, qint64 afterId,
+    const std::function<void(const AttemptOutcome&)>& attempt, QString* error = nullptr);
 
 /// Every attempt as each() hands it, with its question's section name, type and key; one
 /// row at a time, so that a long history is never held whole.

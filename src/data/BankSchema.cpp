@@ -5,6 +5,8 @@
 #include "data/BankTables.h"
 #include "data/QuestionStore.h"
 
+#include <QStringBuilder>
+
 namespace BankSchema {
 
 QStringList questionColumns()
@@ -33,6 +35,16 @@ const QString TextIndex = QStringLiteral("create index if not exists tk_text on 
 // index answers with the listing's columns without reading their rows.
 const QString ReviewIndex
     = QStringLiteral("create index if not exists tk_review on tk(代码, 题号, 题型, sj, 答案, 答题, tg)");
+
+// The review schedule's indexes beside its key. Today's review ranks the due questions by
+// their memory from the urgency index alone; the forecast reads every question's memory in
+// key order from the memory index.
+const QString DueIndex = QStringLiteral(
+    "create index if not exists review_schedule_due on review_schedule(due_day, 代码, 题号)");
+const QString UrgencyIndex = QStringLiteral("create index if not exists review_schedule_urgency on "
+                                            "review_schedule(due_day, last_day, stability, 代码, 题号)");
+const QString MemoryIndex = QStringLiteral("create index if not exists review_schedule_memory on "
+                                           "review_schedule(代码, 题号, stability, last_day, first_right)");
 
 // The tables of tk and the catalogue, without the records kept beside them.
 QStringList coreStatements()
@@ -111,8 +123,7 @@ QStringList recordStatements()
                        "题号 integer not null, stage integer not null, due_day integer not null)"),
         QStringLiteral(
             "create unique index if not exists review_schedule_key on review_schedule(代码, 题号)"),
-        QStringLiteral(
-            "create index if not exists review_schedule_due on review_schedule(due_day, 代码, 题号)"),
+        DueIndex,
         QStringLiteral(
             "create table if not exists exam_result(id integer primary key, finished_at integer not null, "
             "score integer not null, full_score integer not null, questions integer not null, "
@@ -132,11 +143,7 @@ QStringList memoryStatements()
 {
     return { QStringLiteral("alter table review_schedule add column stability real"),
         QStringLiteral("alter table review_schedule add column difficulty real"),
-        QStringLiteral("alter table review_schedule add column last_day integer"),
-        // Today's review ranks the due questions by their memory: the index holds all it reads.
-        QStringLiteral(
-            "create index if not exists review_schedule_urgency on review_schedule(due_day, last_day, "
-            "stability, 代码, 题号)"),
+        QStringLiteral("alter table review_schedule add column last_day integer"), UrgencyIndex,
         // The model's weights fitted to this candidate, with the attempts they were fitted on.
         QStringLiteral("create table if not exists memory_weights(id integer primary key, "
                        "attempts integer not null, weights text not null)") };
@@ -153,9 +160,7 @@ QStringList forecastStatements()
                        "seconds integer not null, primary key(代码, 题型))"),
         // The forecast and the draw of unseen questions read every question's key and type,
         // and every question's memory, in key order: from narrow indexes alone.
-        QStringLiteral("create index if not exists tk_kind on tk(代码, 题号, 题型)"),
-        QStringLiteral("create index if not exists review_schedule_memory on review_schedule(代码, 题号, "
-                       "stability, last_day, first_right)"),
+        QStringLiteral("create index if not exists tk_kind on tk(代码, 题号, 题型)"), MemoryIndex,
         QStringLiteral("delete from attempt_summary"), AttemptRepository::summaryFill(),
         // Every answered question in the schedule: the draw of unseen questions asks it alone.
         // Rows without memory are filled from the attempts at the next start.
@@ -188,6 +193,18 @@ QStringList createStatements()
 {
     return coreStatements() + recordStatements() + memoryStatements() + forecastStatements()
         + calibrationStatements();
+}
+
+QStringList scheduleIndexes(Change change)
+{
+    QStringList s;
+    for (const QString& index : { DueIndex, UrgencyIndex, MemoryIndex }) {
+        if (change == Change::Create)
+            s << index;
+        else
+            s << u"drop index if exists " % index.section(u' ', 5, 5);
+    }
+    return s;
 }
 
 QStringList upgradeStatements(int version)

@@ -21,6 +21,15 @@ QStringList recordStatements();
 /// Statements that create a question table (tk, or the working set kstk) with its indexes.
 QStringList questionTableStatements(const QString& table);
 
+enum class Change
+{
+    Create,
+    Drop
+};
+/// Statements that create or drop the review schedule's indexes beside its key: a rewrite
+/// of the whole schedule sorts each once instead of inserting into it row by row.
+QStringList scheduleIndexes(Change change);
+
 /// Statements that bring a bank of @p version to the next version.
 QStringList upgradeStatements(int version);
 

@@ -3,10 +3,8 @@
 #include "data/AnswerRepository.h"
 #include "data/AttemptRepository.h"
 #include "data/QuestionStore.h"
-#include "practice/ReviewSchedule.h"
 
-#include <QDateTime>
-#include <QHash>
+#include <optional>
 
 namespace MemoryFitting {
 
@@ -19,43 +17,57 @@ bool isDue(QuestionStore& store)
     return fitted.weights.isEmpty() || attempts >= fitted.attempts + fitted.attempts / 5;
 }
 
-FitResult fitBank(const QString& path, QString* error)
+Prepared prepare(const QString& path, const ReviewSchedule::Model& basis)
 {
+    Prepared prepared;
+    prepared.basis = basis;
+    prepared.model = basis;
     QuestionStore store;
     if (!store.open(path, QuestionStore::Mode::ReadOnly)) {
-        if (error)
-            *error = store.failure().engineText;
-        return {};
+        prepared.error = store.failure().engineText;
+        return prepared;
     }
-    // 代码 compares without case in the bank.
-    QHash<QString, int> indexOf;
-    std::vector<AttemptHistory> histories;
-    int attempts = 0;
-    const bool read = AttemptRepository::each(
-        store,
-        [&](const AttemptRecord& a) {
-            const QString id = a.key.code.toLower() + u'/' + a.key.number;
-            auto it = indexOf.find(id);
-            if (it == indexOf.end()) {
-                it = indexOf.insert(id, int(histories.size()));
-                histories.emplace_back();
-            }
-            const double day = double(ReviewSchedule::dayOf(QDateTime::fromSecsSinceEpoch(a.answeredAt)));
-            histories[size_t(*it)].emplace_back(day, a.right);
-            ++attempts;
-        },
-        error);
-    if (!read)
-        return {};
+    ReviewSchedule::Histories histories;
+    if (!ReviewSchedule::readHistories(store, 0, histories, &prepared.error))
+        return prepared;
+    store.close();
     FitOptions options;
     options.minAttempts = MinimumAttempts;
-    FitResult result = MemoryFit::fit(histories, options);
-    result.attempts = attempts;
-    return result;
+    prepared.fit = MemoryFit::fit(histories.attempts, options);
+    prepared.fit.attempts = histories.count;
+    prepared.lastAttempt = histories.lastId;
+    // As the weights will read back from the bank.
+    const auto& w = prepared.fit.parameters.w;
+    prepared.model.parameters = MemoryParameters::fromWeights(w.data(), w.size());
+    if (!ReviewSchedule::sameModel(prepared.model, basis))
+        prepared.schedule = ReviewSchedule::replayAll(prepared.model, histories);
+    return prepared;
 }
 
-WriteResult keep(QuestionStore& store, const FitResult& result)
+namespace {
+
+// The prepared schedule brought up to the bank's attempts, when the bank's model was still
+// the one the fit began with and only attempts were added since they were read.
+std::optional<ReviewSchedule::Schedule> brought(QuestionStore& store, const Prepared& prepared,
+    const ReviewSchedule::Model& before, const ReviewSchedule::Model& now)
 {
+    if (prepared.lastAttempt == 0 || !ReviewSchedule::sameModel(prepared.basis, before)
+        || !ReviewSchedule::sameModel(prepared.model, now)
+        || AttemptRepository::countUpTo(store, prepared.lastAttempt) != prepared.fit.attempts)
+        return std::nullopt;
+    ReviewSchedule::Histories newer;
+    if (!ReviewSchedule::readHistories(store, prepared.lastAttempt, newer))
+        return std::nullopt;
+    ReviewSchedule::Schedule schedule = prepared.schedule;
+    ReviewSchedule::playOnto(schedule, now, newer);
+    return schedule;
+}
+
+} // namespace
+
+WriteResult keep(QuestionStore& store, const Prepared& prepared)
+{
+    const FitResult& result = prepared.fit;
     AnswerRepository::FittedWeights fitted;
     fitted.attempts = result.attempts;
     // Weights no better than the published ones are kept as those: the fit is not tried
@@ -64,17 +76,20 @@ WriteResult keep(QuestionStore& store, const FitResult& result)
     fitted.recallShift = result.recall.shift;
     fitted.recallSlope = result.recall.slope;
     fitted.recallPerLogDay = result.recall.perLogDay;
-    const MemoryParameters before = ReviewSchedule::currentModel(store).parameters;
-    const WriteResult kept
-        = store.writeTransaction([&] { return AnswerRepository::setFittedWeights(store, fitted); });
-    if (!kept.isDone())
-        return kept;
-    // A fit that kept the weights (below 1,000 attempts, or none better) leaves the
-    // schedule as it is: replaying every question would give the same one again.
-    const ReviewSchedule::Model model = ReviewSchedule::currentModel(store);
-    if (model.parameters == before)
-        return kept;
-    return ReviewSchedule::rebuild(store, model);
+    const ReviewSchedule::Model before = ReviewSchedule::currentModel(store);
+    return store.writeTransaction([&] {
+        const WriteResult kept = AnswerRepository::setFittedWeights(store, fitted);
+        if (!kept.isDone())
+            return kept;
+        // A fit that kept the weights (below 1,000 attempts, or none better) leaves the
+        // schedule as it is: replaying every question would give the same one again.
+        const ReviewSchedule::Model model = ReviewSchedule::currentModel(store);
+        if (model.parameters == before.parameters)
+            return kept;
+        if (const auto schedule = brought(store, prepared, before, model))
+            return AnswerRepository::replaceSchedule(store, *schedule);
+        return ReviewSchedule::rebuildWithin(store, model);
+    });
 }
 
 } // namespace MemoryFitting

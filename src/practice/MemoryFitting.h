@@ -2,6 +2,7 @@
 
 #include "data/WriteResult.h"
 #include "memory/MemoryFit.h"
+#include "practice/ReviewSchedule.h"
 
 #include <QString>
 
@@ -19,13 +20,29 @@ constexpr int CalibrationAttempts = 200;
 /// Whether the attempts in @p store call for a fit.
 bool isDue(QuestionStore& store);
 
-/// Reads every attempt of the bank at @p path through a connection of its own and fits
-/// the weights to them: for a worker thread. A result not fitted (too few attempts, or
-/// none better than the published weights) carries @p error when the bank could not be read.
-FitResult fitBank(const QString& path, QString* error = nullptr);
+/// A fit made on a worker thread, ready for the window to keep.
+struct Prepared
+{
+    FitResult fit;
+    /// The model of the bank when the fit began, and the one its weights make.
+    ReviewSchedule::Model basis;
+    ReviewSchedule::Model model;
+    /// Every practised question played through model, up to the attempt numbered
+    /// lastAttempt; empty when model schedules as basis does.
+    ReviewSchedule::Schedule schedule;
+    qint64 lastAttempt = 0;
+    /// Why the bank could not be read, when it could not.
+    QString error;
+};
 
-/// Keeps the weights of @p result, with the attempts they were fitted on, and builds the
-/// review schedule again with them.
-WriteResult keep(QuestionStore& store, const FitResult& result);
+/// Reads every attempt of the bank at @p path through a connection of its own, fits the
+/// weights to them and replays the schedule under them: for a worker thread. @p basis is
+/// the bank's model as the window has it now.
+Prepared prepare(const QString& path, const ReviewSchedule::Model& basis);
+
+/// Keeps the weights of @p prepared, with the attempts they were fitted on, and the review
+/// schedule under them: the prepared one with the attempts added since, or, when the bank
+/// changed otherwise meanwhile, one built again from every attempt. One transaction.
+WriteResult keep(QuestionStore& store, const Prepared& prepared);
 
 } // namespace MemoryFitting

@@ -6,8 +6,7 @@
 #include "data/VectorState.h"
 #include "memory/ReviewPlanner.h"
 
-#include <QHash>
-
+#include <algorithm>
 #include <limits>
 
 namespace ReviewSchedule {
@@ -49,21 +48,109 @@ Entry next(const Model& model, const std::optional<Entry>& current, bool right, 
     return entry;
 }
 
-namespace {
-
-qint64 dayOfAttempt(const AttemptRecord& a)
+qint64 DayOfMoment::operator()(qint64 secondsSinceEpoch)
 {
-    return dayOf(QDateTime::fromSecsSinceEpoch(a.answeredAt));
+    const qint64 t = secondsSinceEpoch;
+    if (m_last < m_days.size() && m_days[m_last].from <= t && t < m_days[m_last].to)
+        return m_days[m_last].number;
+    auto at = std::upper_bound(
+        m_days.begin(), m_days.end(), t, [](qint64 moment, const Day& day) { return moment < day.from; });
+    if (at != m_days.begin() && t < std::prev(at)->to) {
+        m_last = size_t(std::prev(at) - m_days.begin());
+        return m_days[m_last].number;
+    }
+    const QDate date = QDateTime::fromSecsSinceEpoch(t).toLocalTime().date();
+    const Day day { date.startOfDay().toSecsSinceEpoch(), date.addDays(1).startOfDay().toSecsSinceEpoch(),
+        date.toJulianDay() };
+    // A day the clocks skip into or out of oddly is not kept, and worked out each time.
+    if (day.from > t || t >= day.to)
+        return day.number;
+    m_last = size_t(m_days.insert(at, day) - m_days.begin());
+    return day.number;
 }
-
-} // namespace
 
 Entry replay(const Model& model, const QVector<AttemptRecord>& attempts)
 {
     std::optional<Entry> e;
     for (const AttemptRecord& a : attempts)
-        e = next(model, e, a.right, dayOfAttempt(a));
+        e = next(model, e, a.right, dayOf(QDateTime::fromSecsSinceEpoch(a.answeredAt)));
     return e.value_or(Entry());
+}
+
+namespace {
+
+std::optional<Entry> playThrough(const Model& model, std::optional<Entry> e, const AttemptHistory& history)
+{
+    for (const Attempt& a : history)
+        e = next(model, e, a.right(), qint64(a.day));
+    return e;
+}
+
+// 代码 compares as the bank's index does: without case, of ASCII letters only.
+bool sameQuestion(const QuestionKey& a, const QuestionKey& b)
+{
+    if (a.number != b.number || a.code.size() != b.code.size())
+        return false;
+    const auto fold = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
+    for (qsizetype i = 0; i < a.code.size(); ++i) {
+        if (fold(a.code[i].unicode()) != fold(b.code[i].unicode()))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+Entry replay(const Model& model, const AttemptHistory& history)
+{
+    return playThrough(model, std::nullopt, history).value_or(Entry());
+}
+
+bool readHistories(QuestionStore& store, qint64 afterId, Histories& histories, QString* error)
+{
+    DayOfMoment dayOfMoment;
+    return AttemptRepository::eachOutcomeByQuestion(
+        store, afterId,
+        [&](const AttemptOutcome& a) {
+            if (histories.keys.isEmpty() || !sameQuestion(histories.keys.constLast(), a.key)) {
+                histories.keys.append(a.key);
+                histories.attempts.emplace_back();
+            }
+            histories.attempts.back().emplace_back(double(dayOfMoment(a.answeredAt)), a.right);
+            ++histories.count;
+            histories.lastId = qMax(histories.lastId, a.id);
+        },
+        error);
+}
+
+Schedule replayAll(const Model& model, const Histories& histories)
+{
+    // The memory's arithmetic would run slow after a string hash of the reading.
+    VectorState::clear();
+    Schedule schedule;
+    schedule.reserve(histories.keys.size());
+    for (qsizetype i = 0; i < histories.keys.size(); ++i)
+        schedule.append({ histories.keys[i], replay(model, histories.attempts[size_t(i)]) });
+    return schedule;
+}
+
+void playOnto(Schedule& schedule, const Model& model, const Histories& newer)
+{
+    for (qsizetype i = 0; i < newer.keys.size(); ++i) {
+        const QuestionKey& key = newer.keys[i];
+        const auto found = std::find_if(schedule.begin(), schedule.end(),
+            [&key](const QPair<QuestionKey, Entry>& e) { return sameQuestion(e.first, key); });
+        const AttemptHistory& attempts = newer.attempts[size_t(i)];
+        if (found == schedule.end())
+            schedule.append({ key, replay(model, attempts) });
+        else
+            found->second = playThrough(model, found->second, attempts).value_or(Entry());
+    }
+}
+
+bool sameModel(const Model& a, const Model& b)
+{
+    return a.parameters == b.parameters && a.target == b.target && a.examDay == b.examDay;
 }
 
 std::optional<Entry> entry(QuestionStore& store, const QuestionKey& key)
@@ -91,32 +178,16 @@ bool needsRebuild(QuestionStore& store)
 
 WriteResult rebuild(QuestionStore& store, const Model& model)
 {
-    // 代码 compares without case in the bank.
-    QHash<QString, int> indexOf;
-    QVector<QPair<QuestionKey, Entry>> entries;
+    return store.writeTransaction([&] { return rebuildWithin(store, model); });
+}
+
+WriteResult rebuildWithin(QuestionStore& store, const Model& model)
+{
+    Histories histories;
     QString error;
-    const bool read = AttemptRepository::each(
-        store,
-        [&](const AttemptRecord& a) {
-            const QString id = a.key.code.toLower() + u'/' + a.key.number;
-            const qint64 day = dayOfAttempt(a);
-            auto it = indexOf.find(id);
-            const bool first = it == indexOf.end();
-            if (first)
-                it = indexOf.insert(id, int(entries.size()));
-            // The memory's arithmetic that follows would run slow after the hash.
-            VectorState::clear();
-            if (first) {
-                entries.append({ a.key, next(model, std::nullopt, a.right, day) });
-            } else {
-                Entry& e = entries[*it].second;
-                e = next(model, e, a.right, day);
-            }
-        },
-        &error);
-    if (!read)
+    if (!readHistories(store, 0, histories, &error))
         return WriteResult::failed(StoreFailure { StoreFailure::Kind::Other, error });
-    return store.writeTransaction([&] { return AnswerRepository::replaceSchedule(store, entries); });
+    return AnswerRepository::replaceSchedule(store, replayAll(model, histories));
 }
 
 } // namespace ReviewSchedule

@@ -4,6 +4,7 @@
 
 #include "data/AnswerRepository.h"
 #include "data/QuestionStore.h"
+#include "data/Settings.h"
 #include "practice/MemoryFitting.h"
 #include "practice/ReviewSchedule.h"
 #include "shell/ui/frmmain.h"
@@ -27,12 +28,16 @@ private slots:
     void dueWhenTheAttemptsCallForIt();
     void fittedAndKept();
     void bentBeforeTheWeightsAreFitted();
+    void keptAsIfBuiltAfterwards_data();
+    void keptAsIfBuiltAfterwards();
     void fittedAtStartInTheBackground();
 
 private:
     // @p questions questions of K0101 each attempted @p times, every third day; a question
     // is forgotten after a week unless it was seen within one.
     void attempts(int questions, int times);
+    // The schedule as rows of text, in key order.
+    QStringList schedule();
     std::unique_ptr<TestEnvironment> m_env;
     std::unique_ptr<TestBank> m_bank;
 };
@@ -75,6 +80,21 @@ void tst_MemoryFitting::attempts(int questions, int times)
             .isDone());
 }
 
+QStringList tst_MemoryFitting::schedule()
+{
+    QStringList rows;
+    RowSet r
+        = m_bank->store().query(u"select 代码, 题号, due_day, stability, difficulty, last_day, first_right "
+                                "from review_schedule order by 代码, 题号"_s);
+    for (; !r.atEnd(); r.next()) {
+        QStringList row;
+        for (int c = 0; c < 7; ++c)
+            row << r.field(c).toString();
+        rows << row.join(u' ');
+    }
+    return rows;
+}
+
 void tst_MemoryFitting::dueWhenTheAttemptsCallForIt_data()
 {
     QTest::addColumn<int>("attempts");
@@ -105,12 +125,14 @@ void tst_MemoryFitting::dueWhenTheAttemptsCallForIt()
 void tst_MemoryFitting::fittedAndKept()
 {
     attempts(120, 10);
-    const FitResult result = MemoryFitting::fitBank(m_env->bankPath());
+    QuestionStore& store = m_bank->store();
+    const MemoryFitting::Prepared prepared
+        = MemoryFitting::prepare(m_env->bankPath(), ReviewSchedule::currentModel(store));
+    const FitResult& result = prepared.fit;
     QCOMPARE(result.attempts, 1200);
     QVERIFY(result.reviewsUsed > 0);
     QVERIFY(result.logLossAfter <= result.logLossBefore);
-    QuestionStore& store = m_bank->store();
-    QVERIFY(MemoryFitting::keep(store, result).isDone());
+    QVERIFY(MemoryFitting::keep(store, prepared).isDone());
     const AnswerRepository::FittedWeights kept = AnswerRepository::fittedWeights(store);
     QCOMPARE(kept.attempts, 1200);
     QCOMPARE(kept.weights.size(), MemoryParameters::Count);
@@ -125,8 +147,11 @@ void tst_MemoryFitting::bentBeforeTheWeightsAreFitted()
     attempts(50, 6);
     QuestionStore& store = m_bank->store();
     QVERIFY(MemoryFitting::isDue(store));
-    const FitResult result = MemoryFitting::fitBank(m_env->bankPath());
+    const MemoryFitting::Prepared prepared
+        = MemoryFitting::prepare(m_env->bankPath(), ReviewSchedule::currentModel(store));
+    const FitResult& result = prepared.fit;
     QCOMPARE(result.attempts, 300);
+    QVERIFY(prepared.schedule.isEmpty());
     QVERIFY(!result.fitted);
     QVERIFY(!result.recall.isNone());
     // The weights stay the published ones, so the schedule is not replayed: a mark left in
@@ -137,7 +162,7 @@ void tst_MemoryFitting::bentBeforeTheWeightsAreFitted()
                 u"insert into review_schedule(代码, 题号, stage, due_day, stability, difficulty, last_day, "
                 "first_right) values('K0101', 1, 0, 123456, 3, 5, 0, 1)"_s)
             .isDone());
-    QVERIFY(MemoryFitting::keep(store, result).isDone());
+    QVERIFY(MemoryFitting::keep(store, prepared).isDone());
     QCOMPARE(store.scalar(u"select min(due_day) from review_schedule"_s).toLongLong(), 123456);
     const AnswerRepository::FittedWeights kept = AnswerRepository::fittedWeights(store);
     QCOMPARE(kept.attempts, 300);
@@ -147,6 +172,44 @@ void tst_MemoryFitting::bentBeforeTheWeightsAreFitted()
     QCOMPARE(kept.recallSlope, result.recall.slope);
     QCOMPARE(kept.recallPerLogDay, result.recall.perLogDay);
     QVERIFY(!MemoryFitting::isDue(store));
+}
+
+void tst_MemoryFitting::keptAsIfBuiltAfterwards_data()
+{
+    // What happens to the bank between the fit's reading and the window keeping it.
+    QTest::addColumn<QStringList>("meanwhile");
+    QTest::addColumn<int>("target");
+    QTest::newRow("nothing") << QStringList() << 0;
+    QTest::newRow("answers to a practised and a new question") << QStringList {
+        u"insert into attempt(代码, 题号, started_at, answered_at, seconds, answer, is_right, "
+        "source, clicks) values('k0101', 5, 1795000000, 1795000000, 20, 'B', 0, 'practice', 1)"_s,
+        u"insert into attempt(代码, 题号, started_at, answered_at, seconds, answer, is_right, source, "
+        "clicks) values('K0101', 115, 1795000100, 1795000100, 20, 'A', 1, 'practice', 1)"_s
+    } << 0;
+    QTest::newRow("an attempt taken back")
+        << QStringList { u"delete from attempt where id=(select min(id) from attempt)"_s } << 0;
+    QTest::newRow("the target changed") << QStringList() << 80;
+}
+
+void tst_MemoryFitting::keptAsIfBuiltAfterwards()
+{
+    QFETCH(QStringList, meanwhile);
+    QFETCH(int, target);
+    attempts(110, 10);
+    QuestionStore& store = m_bank->store();
+    const MemoryFitting::Prepared prepared
+        = MemoryFitting::prepare(m_env->bankPath(), ReviewSchedule::currentModel(store));
+    QVERIFY(prepared.fit.fitted);
+    QCOMPARE(prepared.schedule.size(), 110);
+    for (const QString& sql : meanwhile)
+        QVERIFY(store.write(sql).isDone());
+    if (target > 0)
+        QVERIFY(Settings::setReviewTarget(target));
+    QVERIFY(MemoryFitting::keep(store, prepared).isDone());
+    const QStringList kept = schedule();
+    QVERIFY(ReviewSchedule::rebuild(store, ReviewSchedule::currentModel(store)).isDone());
+    QCOMPARE(kept, schedule());
+    QCOMPARE(kept.size(), meanwhile.size() == 2 ? 111 : 110);
 }
 
 void tst_MemoryFitting::fittedAtStartInTheBackground()

@@ -25,6 +25,7 @@ private slots:
     void sequence();
     void dueCountAndListing();
     void rebuiltFromTheAttempts();
+    void daysOfManyMoments();
 
 private:
     QString bankPath() const { return m_dir.path() + u"/bank.db"_s; }
@@ -180,6 +181,33 @@ void tst_ReviewSchedule::rebuiltFromTheAttempts()
     QVERIFY(ReviewSchedule::needsRebuild(store));
     QVERIFY(ReviewSchedule::rebuild(store, ReviewSchedule::currentModel(store)).isDone());
     QCOMPARE(standing(store, one) + u' ' + standing(store, two), before);
+}
+
+void tst_ReviewSchedule::daysOfManyMoments()
+{
+    // New York moves its clocks forward at 2:00 on 8 March 2026 and back at 2:00 on
+    // 1 November: days of 23 and 25 hours, met out of order as a question's attempts are.
+    const QByteArray zone = qgetenv("TZ");
+    qputenv("TZ", "America/New_York");
+    if (QDateTime(QDate(2026, 3, 9), QTime(0, 0)).offsetFromUtc() != -4 * 3600) {
+        qputenv("TZ", zone);
+        QSKIP("the time zone database has no America/New_York");
+    }
+    QVector<qint64> moments;
+    for (const QDate day : { QDate(2026, 3, 8), QDate(2026, 11, 1), QDate(2026, 3, 9), QDate(2026, 3, 7) }) {
+        const qint64 midnight = day.startOfDay().toSecsSinceEpoch();
+        for (const qint64 offset : { -1, 0, 1, 3600, 7199, 7200, 86399, 86400, 90000 })
+            moments << midnight + offset;
+    }
+    ReviewSchedule::DayOfMoment dayOfMoment;
+    QStringList wrong;
+    for (const qint64 t : moments) {
+        const qint64 expected = ReviewSchedule::dayOf(QDateTime::fromSecsSinceEpoch(t));
+        if (dayOfMoment(t) != expected)
+            wrong << QString::number(t);
+    }
+    qputenv("TZ", zone);
+    QCOMPARE(wrong, QStringList());
 }
 
 QTEST_MAIN(tst_ReviewSchedule)

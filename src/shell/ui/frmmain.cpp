@@ -55,6 +55,8 @@
 #include <QToolButton>
 #include <QWindow>
 
+#include <memory>
+
 namespace {
 
 // The design size of the client area, used when the window is restored.
@@ -499,15 +501,18 @@ void frmmain::fitMemoryInBackground()
         return;
     const QString path = m_store.path();
     const int opening = m_openings;
-    m_fitting = QThread::create([this, path, opening] {
-        const FitResult result = MemoryFitting::fitBank(path);
+    const ReviewSchedule::Model basis = ReviewSchedule::currentModel(m_store);
+    m_fitting = QThread::create([this, path, opening, basis] {
+        // The replay of every question is done here too: the window only writes it.
+        const auto prepared
+            = std::make_shared<const MemoryFitting::Prepared>(MemoryFitting::prepare(path, basis));
         // Queued to this window: dropped if it is gone by then, or has opened a backup since.
         QMetaObject::invokeMethod(
             this,
-            [this, result, opening] {
-                if (!m_store.isOpen() || result.attempts == 0 || opening != m_openings)
+            [this, prepared, opening] {
+                if (!m_store.isOpen() || prepared->fit.attempts == 0 || opening != m_openings)
                     return;
-                const WriteResult kept = MemoryFitting::keep(m_store, result);
+                const WriteResult kept = MemoryFitting::keep(m_store, *prepared);
                 if (kept.isFailed())
                     MessageBox::critical(this, QStringLiteral("无法更新复习计划"),
                         BankMessages::notStored(QStringLiteral("按您的答题记录调整的记忆模型"), kept));

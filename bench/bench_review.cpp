@@ -204,6 +204,37 @@ void RebuildSchedule(benchmark::State& state)
     state.counters["rss_mib"] = BenchBank::residentMiB();
 }
 
+// What the window does when a fit with new weights comes back from its thread: the weights
+// and the schedule replayed there written in one transaction.
+void KeepFit(benchmark::State& state)
+{
+    const QString bank = BenchBank::allPractised();
+    QuestionStore store;
+    if (!store.open(bank) || !store.write(QStringLiteral("delete from memory_weights")).isDone()) {
+        state.SkipWithError("cannot open the bank");
+        return;
+    }
+    const MemoryFitting::Prepared prepared
+        = MemoryFitting::prepare(bank, ReviewSchedule::currentModel(store));
+    if (prepared.schedule.isEmpty()) {
+        state.SkipWithError("the fit kept the published weights");
+        return;
+    }
+    for (auto _ : state) {
+        const WriteResult kept = MemoryFitting::keep(store, prepared);
+        if (!kept.isDone()) {
+            state.SkipWithError(kept.failure().engineText.toStdString().c_str());
+            return;
+        }
+        state.PauseTiming();
+        // The published weights again, for the next keep to replace.
+        store.write(QStringLiteral("delete from memory_weights"));
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = double(prepared.schedule.size());
+    state.counters["rss_mib"] = BenchBank::residentMiB();
+}
+
 } // namespace
 
 BENCHMARK(ListReview)->Unit(benchmark::kMillisecond)->Iterations(20);
@@ -215,6 +246,7 @@ BENCHMARK(StoreAnswerWithHistory)->Unit(benchmark::kMillisecond)->Iterations(400
 BENCHMARK(RecordAttempt)->Unit(benchmark::kMillisecond)->Iterations(400);
 BENCHMARK(FitBank)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(RebuildSchedule)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(KeepFit)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv)
 {

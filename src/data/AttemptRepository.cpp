@@ -127,9 +127,9 @@ bool each(QuestionStore& store, const std::function<void(const AttemptRecord&)>&
         error);
 }
 
-int countUpTo(QuestionStore& store, qint64 id)
+int countAfter(QuestionStore& store, qint64 id)
 {
-    static const QString sql = u"select count(*) from " % T::Attempts % u" where " % C::Id % u"<=?";
+    static const QString sql = u"select count(*) from " % T::Attempts % u" where " % C::Id % u">?";
     return store.scalar(sql, { id }).toInt();
 }
 

@@ -67,8 +67,8 @@ WriteResult rebuildSummary(QuestionStore& store);
 bool each(
     QuestionStore& store, const std::function<void(const AttemptRecord&)>& attempt, QString* error = nullptr);
 
-/// How many attempts are numbered @p id or lower.
-int countUpTo(QuestionStore& store, qint64 id);
+/// How many attempts are numbered above @p id.
+int countAfter(QuestionStore& store, qint64 id);
 
 /// The outcome of every attempt after the one numbered @p afterId, question by question
 /// (codes without regard to case) and each question's oldest first, as the index of the

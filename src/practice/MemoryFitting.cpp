@@ -36,6 +36,7 @@ Prepared prepare(const QString& path, const ReviewSchedule::Model& basis)
     prepared.fit = MemoryFit::fit(histories.attempts, options);
     prepared.fit.attempts = histories.count;
     prepared.lastAttempt = histories.lastId;
+    prepared.lastMoment = histories.latest;
     // As the weights will read back from the bank.
     const auto& w = prepared.fit.parameters.w;
     prepared.model.parameters = MemoryParameters::fromWeights(w.data(), w.size());
@@ -47,16 +48,21 @@ Prepared prepare(const QString& path, const ReviewSchedule::Model& basis)
 namespace {
 
 // The prepared schedule brought up to the bank's attempts, when the bank's model was still
-// the one the fit began with and only attempts were added since they were read.
+// the one the fit began with and the attempts added since came after those it read: older
+// ones (a record carried in) belong between them, and a full replay puts them there.
 std::optional<ReviewSchedule::Schedule> brought(QuestionStore& store, const Prepared& prepared,
     const ReviewSchedule::Model& before, const ReviewSchedule::Model& now)
 {
     if (prepared.lastAttempt == 0 || !ReviewSchedule::sameModel(prepared.basis, before)
-        || !ReviewSchedule::sameModel(prepared.model, now)
-        || AttemptRepository::countUpTo(store, prepared.lastAttempt) != prepared.fit.attempts)
+        || !ReviewSchedule::sameModel(prepared.model, now))
+        return std::nullopt;
+    const int added = AttemptRepository::countAfter(store, prepared.lastAttempt);
+    if (AnswerRepository::attemptCount(store) - added != prepared.fit.attempts)
         return std::nullopt;
     ReviewSchedule::Histories newer;
-    if (!ReviewSchedule::readHistories(store, prepared.lastAttempt, newer))
+    if (added > 0
+        && (!ReviewSchedule::readHistories(store, prepared.lastAttempt, newer)
+            || newer.earliest < prepared.lastMoment))
         return std::nullopt;
     ReviewSchedule::Schedule schedule = prepared.schedule;
     ReviewSchedule::playOnto(schedule, now, newer);

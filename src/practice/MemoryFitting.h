@@ -28,9 +28,10 @@ struct Prepared
     ReviewSchedule::Model basis;
     ReviewSchedule::Model model;
     /// Every practised question played through model, up to the attempt numbered
-    /// lastAttempt; empty when model schedules as basis does.
+    /// lastAttempt, answered at lastMoment the latest; empty when model schedules as basis does.
     ReviewSchedule::Schedule schedule;
     qint64 lastAttempt = 0;
+    qint64 lastMoment = 0;
     /// Why the bank could not be read, when it could not.
     QString error;
 };

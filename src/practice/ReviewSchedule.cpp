@@ -119,6 +119,8 @@ bool readHistories(QuestionStore& store, qint64 afterId, Histories& histories, Q
             histories.attempts.back().emplace_back(double(dayOfMoment(a.answeredAt)), a.right);
             ++histories.count;
             histories.lastId = qMax(histories.lastId, a.id);
+            histories.earliest = qMin(histories.earliest, a.answeredAt);
+            histories.latest = qMax(histories.latest, a.answeredAt);
         },
         error);
 }

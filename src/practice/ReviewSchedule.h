@@ -10,6 +10,7 @@
 #include <QDateTime>
 
 #include <functional>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -79,6 +80,8 @@ struct Histories
     std::vector<AttemptHistory> attempts; ///< of the question of the same index in keys
     int count = 0; ///< the attempts read
     qint64 lastId = 0; ///< the newest attempt read, 0 when none
+    qint64 earliest = std::numeric_limits<qint64>::max(); ///< the moment of the earliest read
+    qint64 latest = std::numeric_limits<qint64>::min(); ///< the moment of the latest read
 };
 /// The histories of the attempts after the one numbered @p afterId, in the order of the
 /// questions' keys; false with @p error when they cannot be read.

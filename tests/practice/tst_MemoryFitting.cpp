@@ -186,6 +186,10 @@ void tst_MemoryFitting::keptAsIfBuiltAfterwards_data()
         u"insert into attempt(代码, 题号, started_at, answered_at, seconds, answer, is_right, source, "
         "clicks) values('K0101', 115, 1795000100, 1795000100, 20, 'A', 1, 'practice', 1)"_s
     } << 0;
+    QTest::newRow("an older attempt carried in") << QStringList {
+        u"insert into attempt(代码, 题号, started_at, answered_at, seconds, answer, is_right, "
+        "source, clicks) values('K0101', 7, 1788000000, 1788000000, 20, 'B', 0, 'practice', 1)"_s
+    } << 0;
     QTest::newRow("an attempt taken back")
         << QStringList { u"delete from attempt where id=(select min(id) from attempt)"_s } << 0;
     QTest::newRow("the target changed") << QStringList() << 80;

@@ -1,10 +1,11 @@
 #pragma once
 
 #include <QLabel>
+#include <QString>
 
-/// A label that shows its pixmap stretched over the whole label, scaled as it is painted:
-/// unlike a label with scaled contents it keeps no scaled copy, which at a large window's
-/// size costs megabytes.
+/// A label that shows a picture file stretched over the whole label. The picture is read
+/// and scaled as it is painted: it keeps neither the picture nor a scaled copy, which at
+/// a large window's size cost megabytes for a picture seen now and then.
 class StretchedPicture final : public QLabel
 {
     Q_OBJECT
@@ -12,6 +13,12 @@ class StretchedPicture final : public QLabel
 public:
     explicit StretchedPicture(QWidget* parent = nullptr);
 
+    void setPictureFile(const QString& path);
+    QString pictureFile() const { return m_path; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString m_path;
 };

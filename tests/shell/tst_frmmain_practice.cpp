@@ -16,8 +16,10 @@
 #include "shell/ui/frmmain.h"
 
 #include <QHeaderView>
+#include <QImage>
 #include <QLCDNumber>
 #include <QLabel>
+#include <QSet>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
@@ -274,7 +276,13 @@ void tst_frmmain_practice::upperNodeShowsTheWelcomePicture()
     QVERIFY(driver.clickNode(node));
     QVERIFY(p3->isVisible());
     QVERIFY(named<QLabel>(p3, u"Image2"_s)->isVisible());
-    QVERIFY(!named<QLabel>(p3, u"Image2"_s)->pixmap().isNull());
+    // The picture is painted, read from its file as it is: no longer a blank label.
+    const QImage painted = named<QLabel>(p3, u"Image2"_s)->grab().toImage();
+    QSet<QRgb> colours;
+    for (int y = 0; y < painted.height(); y += 7)
+        for (int x = 0; x < painted.width(); x += 7)
+            colours.insert(painted.pixel(x, y));
+    QVERIFY2(colours.size() > 20, qPrintable(QString::number(colours.size())));
     QVERIFY(!named<QTextEdit>(p3, u"Tex"_s)->isVisible());
     QVERIFY(!named<QLabel>(p3, u"bt"_s)->isVisible());
     QVERIFY(!p1->isVisible());

@@ -27,7 +27,7 @@ WelcomePanel::WelcomePanel(QWidget* parent)
     m_Tex->setReadOnly(true);
     m_Tex->setGeometry(0, 0, 122, 109);
     m_Image2->setObjectName(QStringLiteral("Image2"));
-    m_Image2->setPixmap(QPixmap(QStringLiteral(":/shell/welcome.png")));
+    m_Image2->setPictureFile(QStringLiteral(":/shell/welcome.png"));
     m_Image2->setGeometry(1, 1, 89, 65);
 }
 

@@ -4,6 +4,7 @@
 
 class QLabel;
 class QTextEdit;
+class StretchedPicture;
 
 /// The welcome panel Picture3, in the place of the practice panel: the welcome
 /// picture, or the title and text of a text-material section.
@@ -26,5 +27,5 @@ public:
 private:
     QLabel* m_bt;
     QTextEdit* m_Tex;
-    QLabel* m_Image2;
+    StretchedPicture* m_Image2;
 };

@@ -65,13 +65,14 @@ double logistic(double x)
 class Attempts
 {
 public:
-    Attempts(quint64 seed, int questions, const std::vector<double>& offsets)
+    Attempts(quint64 seed, int questions, const std::vector<double>& offsets, PriorKnowledge knowledge)
         : m_seed(seed)
         , m_known(size_t(questions))
         , m_last(size_t(questions), 0)
         , m_count(size_t(questions), 0)
     {
-        const double candidate = 0.45 + 0.3 * draw(seed, CandidateTrait, 0);
+        const double candidate
+            = knowledge.low + (knowledge.high - knowledge.low) * draw(seed, CandidateTrait, 0);
         const double logit = std::log(candidate / (1 - candidate));
         for (int q = 0; q < questions; ++q) {
             const double offset = size_t(q) < offsets.size() ? offsets[size_t(q)] : 0.0;
@@ -101,8 +102,8 @@ private:
 class ModelCandidate : public Candidate
 {
 public:
-    ModelCandidate(quint64 seed, int questions, const std::vector<double>& offsets)
-        : m_attempts(seed, questions, offsets)
+    ModelCandidate(quint64 seed, int questions, const std::vector<double>& offsets, PriorKnowledge knowledge)
+        : m_attempts(seed, questions, offsets, knowledge)
         , m_state(size_t(questions))
     {
         m_parameters = MemoryParameters::defaults();
@@ -145,8 +146,9 @@ private:
 class HalfLifeCandidate : public Candidate
 {
 public:
-    HalfLifeCandidate(quint64 seed, int questions, const std::vector<double>& offsets)
-        : m_attempts(seed, questions, offsets)
+    HalfLifeCandidate(
+        quint64 seed, int questions, const std::vector<double>& offsets, PriorKnowledge knowledge)
+        : m_attempts(seed, questions, offsets, knowledge)
         , m_first(size_t(questions))
         , m_growth(size_t(questions))
         , m_halfLife(size_t(questions), 0)
@@ -299,11 +301,12 @@ double normalDraw(quint64 seed, quint64 what, quint64 which)
     return std::sqrt(-2 * std::log(u)) * std::cos(2 * 3.14159265358979323846 * v);
 }
 
-std::unique_ptr<Candidate> candidate(Law law, quint64 seed, int questions, const std::vector<double>& offsets)
+std::unique_ptr<Candidate> candidate(
+    Law law, quint64 seed, int questions, const std::vector<double>& offsets, PriorKnowledge knowledge)
 {
     if (law == Law::Model)
-        return std::make_unique<ModelCandidate>(seed, questions, offsets);
-    return std::make_unique<HalfLifeCandidate>(seed, questions, offsets);
+        return std::make_unique<ModelCandidate>(seed, questions, offsets, knowledge);
+    return std::make_unique<HalfLifeCandidate>(seed, questions, offsets, knowledge);
 }
 
 const char* lawName(Law law)

@@ -41,10 +41,18 @@ enum class Law
     HalfLife,
 };
 
+/// How likely candidates are to know a question beforehand: each candidate's chance is
+/// drawn evenly between these, then moved per question.
+struct PriorKnowledge
+{
+    double low = 0.45;
+    double high = 0.75;
+};
+
 /// @p offsets, one per question when given, move the log-odds of knowing it beforehand
 /// (harder sections and types).
-std::unique_ptr<Candidate> candidate(
-    Law law, quint64 seed, int questions, const std::vector<double>& offsets = {});
+std::unique_ptr<Candidate> candidate(Law law, quint64 seed, int questions,
+    const std::vector<double>& offsets = {}, PriorKnowledge knowledge = {});
 const char* lawName(Law law);
 
 enum class Scheduler

@@ -16,6 +16,9 @@
 //   bench_forecast --tables-only   tables
 //   bench_forecast --timings-only  timings
 //   --candidates=N                 candidates per law (1,000 unless told)
+//   --knowledge=LOW,HIGH           the range of candidates' chance of knowing a question
+//                                  beforehand (0.45,0.75 unless told): the forecast assumes
+//                                  a typical candidate, and this shows it on others
 
 #include "BenchBank.h"
 #include "MemorySimulation.h"
@@ -52,6 +55,7 @@ constexpr int Sections = 20;
 constexpr int PerSection = 100;
 constexpr int Questions = Sections * PerSection;
 int candidatesPerLaw = 1000;
+PriorKnowledge knowledge;
 constexpr int PapersPerCandidate = 10;
 constexpr int PassPercent = 60;
 constexpr quint64 SectionTrait = 101;
@@ -99,7 +103,7 @@ std::vector<Sitting> sit(Law law, quint64 seed)
         section[size_t(s)] = 0.6 * normalDraw(seed, SectionTrait, quint64(s));
     for (int q = 0; q < Questions; ++q)
         offsets[size_t(q)] = section[size_t(q / PerSection)] + typeOffset(slotOf(q));
-    const auto who = candidate(law, seed, Questions, offsets);
+    const auto who = candidate(law, seed, Questions, offsets, knowledge);
 
     Setup setup;
     setup.questions = Questions;
@@ -269,8 +273,8 @@ void printTables()
             sittings.insert(sittings.end(), byCandidate[k].begin(), byCandidate[k].end());
             candidateOf.insert(candidateOf.end(), byCandidate[k].size(), int(k));
         }
-        std::printf(
-            "\n## %s: %d candidates, %d papers each\n", lawName(law), candidatesPerLaw, PapersPerCandidate);
+        std::printf("\n## %s: %d candidates, %d papers each, knowing %.0f–%.0f %% beforehand\n", lawName(law),
+            candidatesPerLaw, PapersPerCandidate, 100 * knowledge.low, 100 * knowledge.high);
         for (size_t u = 0; u < Spreads; ++u) {
             QVector<PassCalibration::Paper> byPlan, byPaper;
             for (const Sitting& s : sittings) {
@@ -342,6 +346,10 @@ int main(int argc, char** argv)
         timingsOnly = timingsOnly || std::strcmp(argv[i], "--timings-only") == 0;
         if (std::strncmp(argv[i], "--candidates=", 13) == 0)
             candidatesPerLaw = std::max(1, std::atoi(argv[i] + 13));
+        double low = 0, high = 0;
+        if (std::sscanf(argv[i], "--knowledge=%lf,%lf", &low, &high) == 2 && 0 < low && low <= high
+            && high < 1)
+            knowledge = { low, high };
     }
     if (!timingsOnly)
         printTables();

@@ -7,10 +7,11 @@
 
 namespace {
 
-// Prior precisions of the strengths: the base is nearly free, a section or type moves away
-// from it as its attempts outweigh about four of them.
+// Prior precisions of the strengths: the base is nearly free, a type moves away from it as
+// its attempts outweigh about four of them. Sections are drawn together as much as sections
+// are taken to differ (below).
 constexpr double BasePrecision = 0.01;
-constexpr double GroupPrecision = 1.0;
+constexpr double TypePrecision = 1.0;
 constexpr int Rounds = 60;
 // A round that moves no strength by more than this (log-odds, far below a hundredth of a
 // percent as a chance) is the last: what follows is a slow creep of the base against the
@@ -20,6 +21,12 @@ constexpr double Settled = 1e-4;
 // what they say weighs as much as this many more sections.
 constexpr double TypicalSectionSpread = 0.5;
 constexpr double TypicalSpreadSections = 4;
+constexpr double SectionPrecision = 1 / (TypicalSectionSpread * TypicalSectionSpread);
+// What candidates know beforehand of the sections they have not opened, as log-odds: about
+// 55 %, for two in three between 43 and 67 %. A few sections opened first may be the
+// candidate's hardest or easiest; this keeps them from carrying the whole bank with them.
+constexpr double TypicalLevel = 0.2;
+constexpr double TypicalLevelSpread = 0.5;
 // Without a single attempt, the candidate's strength is anyone's guess.
 constexpr double UnknownCandidateSpread = 1.0;
 
@@ -101,11 +108,11 @@ AbilityModel AbilityModel::fit(const QVector<Cell>& cells)
         for (int t = 0; t < QuestionType::SlotCount; ++t) {
             if (!byType[size_t(t)].isEmpty())
                 update(type[size_t(t)],
-                    newtonStep(type[size_t(t)], GroupPrecision, byType[size_t(t)],
+                    newtonStep(type[size_t(t)], TypePrecision, byType[size_t(t)],
                         [&](const Counted& c) { return model.m_base + section[c.section]; }));
         }
         for (int i = 0; i < section.size(); ++i)
-            update(section[i], newtonStep(section[i], GroupPrecision, bySection[i], [&](const Counted& c) {
+            update(section[i], newtonStep(section[i], SectionPrecision, bySection[i], [&](const Counted& c) {
                 return model.m_base + type[size_t(c.type)];
             }));
         if (moved < Settled)
@@ -150,6 +157,12 @@ AbilityModel AbilityModel::fit(const QVector<Cell>& cells)
             / (TypicalSpreadSections + k - 1));
     model.m_attemptedSections = k;
     model.m_baseVariance = 1 / std::max(baseInformation, 1e-6);
+    // The sections never attempted: the base measures them as well as the attempts and the
+    // few sections they came from can, and the typical candidate weighs in by the rest.
+    const double ownVariance = model.m_baseVariance + model.m_sectionSpread * model.m_sectionSpread / k;
+    const double typical = TypicalLevelSpread * TypicalLevelSpread;
+    model.m_unattempted = (TypicalLevel - model.m_base) * ownVariance / (ownVariance + typical);
+    model.m_unattemptedVariance = ownVariance * typical / (ownVariance + typical);
     return model;
 }
 
@@ -160,7 +173,7 @@ double AbilityModel::chance(const QString& section, QuestionType::TypeSlot slot)
 
 double AbilityModel::sectionStrength(const QString& section) const
 {
-    const double strength = m_section.value(section.toLower());
+    const double strength = m_section.value(section.toLower(), m_unattempted);
     // Asked between arithmetic, once a question or a section.
     VectorState::clear();
     return strength;
@@ -182,7 +195,9 @@ double AbilityModel::unseenSpread(int unattemptedSections) const
     if (m_attemptedSections == 0)
         return UnknownCandidateSpread;
     const double tau2 = m_sectionSpread * m_sectionSpread;
-    double variance = m_baseVariance + tau2 / m_attemptedSections;
+    // Unseen questions of the sections attempted are not drawn toward the typical candidate:
+    // for them the base is as uncertain as its attempts make it.
+    double variance = std::max(m_unattemptedVariance, m_baseVariance);
     if (unattemptedSections > 0)
         variance += tau2 / unattemptedSections;
     return std::sqrt(variance);

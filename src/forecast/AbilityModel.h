@@ -11,7 +11,9 @@
 /// The chance that the candidate answers a question they have never seen right, per section
 /// and type, learned from the first attempts at the questions they have seen: a logistic
 /// model with a strength per section and per type, each drawn toward zero so that a section
-/// of few attempts borrows from the candidate's overall rate and from the type's.
+/// of few attempts borrows from the candidate's overall rate and from the type's. Sections
+/// never attempted take the overall rate drawn toward a typical candidate's, the more so the
+/// fewer sections it was learned from.
 class AbilityModel
 {
 public:
@@ -51,6 +53,9 @@ private:
     int m_attemptedSections = 0;
     // The variance of the base from the attempts' own chance.
     double m_baseVariance = 0;
+    // Sections never attempted: their level beside the base, and how far off it may be.
+    double m_unattempted = 0;
+    double m_unattemptedVariance = 0;
     QHash<QString, double> m_section; // by lower-case code: codes compare without case
     std::array<double, QuestionType::SlotCount> m_type {};
 };

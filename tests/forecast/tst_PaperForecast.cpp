@@ -30,6 +30,7 @@ private slots:
     void passLine();
     void abilityFromFirstAttempts();
     void unseenSpread();
+    void unattemptedSectionsOfAWeakCandidate();
     void bankAsTheForecastReadsIt();
     void unseenFirstPaper();
     void weakSpotsAndPaces();
@@ -179,7 +180,8 @@ void tst_PaperForecast::abilityFromFirstAttempts()
     QVERIFY(m.chance(u"K0101"_s, Judgement) > m.chance(u"K0102"_s, Judgement));
     QVERIFY(m.chance(u"K0101"_s, Multiple) < m.chance(u"K0101"_s, Single));
     QVERIFY(m.chance(u"K0102"_s, Multiple) < m.chance(u"K0102"_s, Single));
-    QCOMPARE(m.chance(u"K0999"_s, Judgement), m.baseChance());
+    QVERIFY(m.chance(u"K0999"_s, Judgement) > m.chance(u"K0102"_s, Judgement));
+    QVERIFY(m.chance(u"K0999"_s, Judgement) < m.chance(u"K0101"_s, Judgement));
     // Drawn toward the others, not past them.
     QVERIFY(m.chance(u"K0101"_s, Single) < 0.9 && m.chance(u"K0101"_s, Single) > 0.75);
 }
@@ -205,11 +207,33 @@ void tst_PaperForecast::unseenSpread()
     QVERIFY(alike.unseenSpread(5) < two.unseenSpread(5));
     QVERIFY(alike.unseenSpread(20) < alike.unseenSpread(2));
     QVERIFY(apart.unseenSpread(5) > alike.unseenSpread(5));
-    // Worked: two sections of 90 %, each 180 of 200, base variance from the 400 attempts.
+    // Worked: two sections of 90 %, each 180 of 200, base variance from the 400 attempts;
+    // what they say of the rest weighed with a typical candidate's level, known to 0.5.
     const double spread2 = std::pow(two.sectionSpread(), 2);
     const double p = two.baseChance();
-    const double expected = std::sqrt(1 / (400 * p * (1 - p)) + spread2 / 2 + spread2 / 4);
+    const double own = 1 / (400 * p * (1 - p)) + spread2 / 2;
+    const double expected = std::sqrt(own * 0.25 / (own + 0.25) + spread2 / 4);
     QVERIFY2(qAbs(two.unseenSpread(4) - expected) < 0.02, qPrintable(QString::number(two.unseenSpread(4))));
+}
+
+void tst_PaperForecast::unattemptedSectionsOfAWeakCandidate()
+{
+    // Every section attempted so far at 20 %, far below a typical candidate. Two such
+    // sections may just be the hardest: the rest are taken to be better, though not typical.
+    // Sixteen alike say it of the candidate.
+    const auto weak = [](int count) {
+        QVector<AbilityModel::Cell> cells;
+        for (int s = 0; s < count; ++s)
+            cells.append({ u"K%1"_s.arg(s), Single, 100, 20 });
+        return AbilityModel::fit(cells);
+    };
+    const AbilityModel two = weak(2), sixteen = weak(16);
+    for (const AbilityModel* m : { &two, &sixteen })
+        QVERIFY(qAbs(m->chance(u"K0"_s, Single) - 0.2) < 0.02);
+    const double rest = two.chance(u"K99"_s, Single);
+    QVERIFY2(rest > 0.27 && rest < 0.4, qPrintable(QString::number(rest)));
+    QVERIFY2(qAbs(sixteen.chance(u"K99"_s, Single) - 0.2) < 0.02,
+        qPrintable(QString::number(sixteen.chance(u"K99"_s, Single))));
 }
 
 void tst_PaperForecast::bankAsTheForecastReadsIt()

@@ -1,3 +1,4 @@
+#include "NewYorkTime.h"
 #include "TestBank.h"
 #include "TestFolders.h"
 
@@ -187,12 +188,9 @@ void tst_ReviewSchedule::daysOfManyMoments()
 {
     // New York moves its clocks forward at 2:00 on 8 March 2026 and back at 2:00 on
     // 1 November: days of 23 and 25 hours, met out of order as a question's attempts are.
-    const QByteArray zone = qgetenv("TZ");
-    qputenv("TZ", "America/New_York");
-    if (QDateTime(QDate(2026, 3, 9), QTime(0, 0)).offsetFromUtc() != -4 * 3600) {
-        qputenv("TZ", zone);
+    const NewYorkTime newYork;
+    if (!NewYorkTime::isKnown())
         QSKIP("the time zone database has no America/New_York");
-    }
     QVector<qint64> moments;
     for (const QDate day : { QDate(2026, 3, 8), QDate(2026, 11, 1), QDate(2026, 3, 9), QDate(2026, 3, 7) }) {
         const qint64 midnight = day.startOfDay().toSecsSinceEpoch();
@@ -206,7 +204,6 @@ void tst_ReviewSchedule::daysOfManyMoments()
         if (dayOfMoment(t) != expected)
             wrong << QString::number(t);
     }
-    qputenv("TZ", zone);
     QCOMPARE(wrong, QStringList());
 }
 

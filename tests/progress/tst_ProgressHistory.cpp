@@ -1,3 +1,4 @@
+#include "NewYorkTime.h"
 #include "TestBank.h"
 #include "TestFolders.h"
 
@@ -118,12 +119,9 @@ void tst_ProgressHistory::daysAcrossAClockChange()
 {
     // New York moves its clocks forward at 2:00 on 8 March 2026: midnight is 5:00 UTC before
     // and 4:00 UTC after.
-    const QByteArray zone = qgetenv("TZ");
-    qputenv("TZ", "America/New_York");
-    if (QDateTime(QDate(2026, 3, 9), QTime(0, 0)).offsetFromUtc() != -4 * 3600) {
-        qputenv("TZ", zone);
+    const NewYorkTime newYork;
+    if (!NewYorkTime::isKnown())
         QSKIP("the time zone database has no America/New_York");
-    }
     const auto utc = [](int day, int hour, int second) {
         return QDateTime(QDate(2026, 3, day), QTime(hour, 0, 0), Qt::UTC).toSecsSinceEpoch() + second;
     };
@@ -132,7 +130,6 @@ void tst_ProgressHistory::daysAcrossAClockChange()
     answer(u"K0101"_s, 1, utc(9, 4, -1), true); // 23:59:59 on the 8th, an hour later in UTC
     answer(u"K0101"_s, 1, utc(9, 4, 0), true); // midnight of the 9th
     const ProgressHistory::Result result = ProgressHistory::compute(m_bank->store(), QDate(2026, 3, 9), 3);
-    qputenv("TZ", zone);
     QVERIFY2(result.ok, qPrintable(result.error));
     QCOMPARE(result.days[0].tally.answers, 1);
     QCOMPARE(result.days[1].tally.answers, 2);

@@ -75,12 +75,14 @@ void Search(benchmark::State& state, const char16_t* keyword, bool inOptions)
 }
 
 // The first search after the bank was opened or its texts changed, when the candidate
-// typed faster than the texts load: the extracts are read before the search.
+// searched as soon as the dialog opened: the extracts are read, as the dialog reads them,
+// on a connection of their own whose cache holds none of them yet, and then searched.
 void Search_First(benchmark::State& state, const char16_t* keyword)
 {
     const QString word = QString::fromUtf16(keyword);
     for (auto _ : state) {
         SearchTexts texts;
+        texts.prefetch(store());
         if (!texts.refresh(store()))
             qFatal("cannot load the extracts");
         state.counters["rows"] = double(listHits(texts, word, false));
@@ -88,11 +90,12 @@ void Search_First(benchmark::State& state, const char16_t* keyword)
     state.counters["resident_MiB"] = BenchBank::residentMiB();
 }
 
-// The first search after the bank was opened or its texts changed: the extracts are read.
+// The load alone, as Search_First reads it.
 void Search_Load(benchmark::State& state)
 {
     for (auto _ : state) {
         SearchTexts texts;
+        texts.prefetch(store());
         if (!texts.refresh(store()))
             qFatal("cannot load the extracts");
         state.counters["questions"] = double(texts.questionCount());

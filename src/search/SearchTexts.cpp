@@ -27,6 +27,13 @@ void foldLatin(char* bytes, qsizetype size)
     }
 }
 
+// Latin case folded as it is stored, so that a search compares bytes alone.
+void appendFolded(RowTexts& texts, QByteArrayView text)
+{
+    char* const at = texts.append(text.data(), size_t(text.size()));
+    foldLatin(at, text.size());
+}
+
 qint64 revisionOf(QuestionStore& store)
 {
     return SearchTextRepository::revision(store);
@@ -93,42 +100,11 @@ std::vector<quint32> extractRows(const std::vector<qint64>& rowids, const Listed
 
 } // namespace
 
-void SearchTexts::Column::append(const char* bytes, int size)
-{
-    starts.push_back(quint32(text.size()));
-    if (size > 0) {
-        const qsizetype at = text.size();
-        text.append(bytes, size);
-        foldLatin(text.data() + at, size);
-    }
-    text.append('\0');
-}
-
-void SearchTexts::Column::findRows(const QByteArray& needle, std::vector<char>& hit) const
-{
-    const char* const begin = text.constData();
-    const char* const end = begin + text.size();
-    const char* from = begin;
-    while (from < end) {
-        const auto* at = static_cast<const char*>(
-            memmem(from, size_t(end - from), needle.constData(), size_t(needle.size())));
-        if (!at)
-            break;
-        const auto row
-            = std::upper_bound(starts.begin(), starts.end(), quint32(at - begin)) - starts.begin() - 1;
-        // An empty text holds nothing, not even the empty keyword.
-        if (!needle.isEmpty() || *at != '\0')
-            hit[size_t(row)] = 1;
-        // One hit is enough: go on from the next row.
-        from = size_t(row + 1) < starts.size() ? begin + starts[size_t(row + 1)] : end;
-    }
-}
-
 struct SearchTexts::Loaded
 {
     std::vector<qint64> rowids;
-    Column stems;
-    Column options;
+    RowTexts stems;
+    RowTexts options;
     ListedKeys order;
     std::vector<quint32> extractRow;
     bool read = false;
@@ -154,15 +130,10 @@ std::unique_ptr<SearchTexts::Loaded> SearchTexts::load(QuestionStore& store)
         store,
         [&loaded](qint64 rowid, QByteArrayView stem, QByteArrayView options) {
             loaded->rowids.push_back(rowid);
-            loaded->stems.append(stem.data(), int(stem.size()));
-            loaded->options.append(options.data(), int(options.size()));
+            appendFolded(loaded->stems, stem);
+            appendFolded(loaded->options, options);
         },
         &loaded->error);
-    // Growing by appends leaves up to half of each buffer spare: tens of megabytes on a big bank.
-    for (Column* column : { &loaded->stems, &loaded->options }) {
-        column->text.squeeze();
-        column->starts.shrink_to_fit();
-    }
     loaded->rowids.shrink_to_fit();
     std::optional<ListedKeys> keys = order.get();
     if (loaded->read && keys) {
@@ -185,8 +156,8 @@ void SearchTexts::take(Loaded& loaded)
 void SearchTexts::drop()
 {
     m_rowids = {};
-    m_stems = {};
-    m_options = {};
+    m_stems = RowTexts();
+    m_options = RowTexts();
     m_order = {};
     m_extractRow = {};
     m_path.clear();
@@ -216,8 +187,8 @@ void SearchTexts::settle()
         return;
     m_prefetched = m_pending.get();
 #ifdef __GLIBC__
-    // The reading thread's arena keeps what it freed (its pages, the buffers' growth) until
-    // asked: some twenty megabytes on the largest bank.
+    // The reading thread's arena keeps what it freed (the engine's pages, the order's
+    // buffers as they grew) until asked.
     malloc_trim(0);
 #endif
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/QuestionListRepository.h"
+#include "search/RowTexts.h"
 
 #include <QByteArray>
 #include <QString>
@@ -47,15 +48,6 @@ public:
     int questionCount() const { return int(m_rowids.size()); }
 
 private:
-    // Every row's text followed by a NUL, so that no match runs from one row into the next.
-    struct Column
-    {
-        QByteArray text;
-        std::vector<quint32> starts;
-        void append(const char* bytes, int size);
-        void findRows(const QByteArray& needle, std::vector<char>& hit) const;
-    };
-
     // Which rows of the extracts hold the keyword, by row.
     std::vector<char> hits(const QString& keyword, bool inStem, bool inOptions) const;
 
@@ -66,8 +58,8 @@ private:
     void drop();
 
     std::vector<qint64> m_rowids;
-    Column m_stems;
-    Column m_options;
+    RowTexts m_stems;
+    RowTexts m_options;
     // Every question in the search's order, and the row of its extracts.
     ListedKeys m_order;
     std::vector<quint32> m_extractRow;

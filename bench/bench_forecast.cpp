@@ -94,8 +94,25 @@ struct Sitting
     bool passed = false;
 };
 
+// The expected score of the settings' paper (points of its full score), from the questions
+// studied and from the rest: as the candidate's true chances make it, and as forecast.
+struct ScoreParts
+{
+    double planChance = 0; // with the program's uncertainty
+    double truePractised = 0;
+    double forecastPractised = 0;
+    double trueUnseen = 0;
+    double forecastUnseen = 0;
+};
+
+struct Candidacy
+{
+    std::vector<Sitting> sittings;
+    ScoreParts parts;
+};
+
 // One candidate: studies, is forecast, sits the papers.
-std::vector<Sitting> sit(Law law, quint64 seed)
+Candidacy sit(Law law, quint64 seed)
 {
     std::vector<double> offsets(Questions);
     std::vector<double> section(Sections);
@@ -158,11 +175,27 @@ std::vector<Sitting> sit(Law law, quint64 seed)
                 QStringLiteral("K%1").arg(q / PerSection, 4, 10, QLatin1Char('0')), slotOf(q));
     }
 
-    std::vector<Sitting> sittings;
-    std::mt19937_64 random(seed ^ 0x5eed);
     std::array<std::vector<int>, QuestionType::SlotCount> pools;
     for (int q = 0; q < Questions; ++q)
         pools[size_t(slotOf(q))].push_back(q);
+    Candidacy candidacy;
+    ScoreParts& parts = candidacy.parts;
+    parts.planChance = planChance[1];
+    for (int q = 0; q < Questions; ++q) {
+        // Each question's share of the paper's expected score.
+        const size_t slot = size_t(slotOf(q));
+        const double weight = double(plan.counts[slot] * plan.points[slot]) / double(pools[slot].size());
+        if (size_t(q) < run.attempts.size()) {
+            parts.truePractised += weight * who->trueRecall(q, day);
+            parts.forecastPractised += weight * predicted[size_t(q)];
+        } else {
+            parts.trueUnseen += weight * who->firstChance(q);
+            parts.forecastUnseen += weight * predicted[size_t(q)];
+        }
+    }
+
+    std::vector<Sitting>& sittings = candidacy.sittings;
+    std::mt19937_64 random(seed ^ 0x5eed);
     for (int paper = 0; paper < PapersPerCandidate; ++paper) {
         QVector<PaperForecast::DrawnQuestion> drawn;
         int score = 0;
@@ -187,7 +220,7 @@ std::vector<Sitting> sit(Law law, quint64 seed)
         }
         sittings.push_back(sitting);
     }
-    return sittings;
+    return candidacy;
 }
 
 // A decile's gap as it might have come out with other candidates: the candidates of the
@@ -253,12 +286,42 @@ void printTable(
         PassCalibration::largestGap(deciles, 50), outside);
 }
 
+// Where the forecast of the settings' paper errs, decile by decile: in the part of the score
+// from the questions studied, or in the part from the rest.
+void printParts(const std::vector<ScoreParts>& candidates)
+{
+    std::array<ScoreParts, 10> sum {};
+    std::array<int, 10> count {};
+    for (const ScoreParts& c : candidates) {
+        const size_t decile = size_t(std::clamp(int(std::floor(c.planChance * 10)), 0, 9));
+        ScoreParts& s = sum[decile];
+        ++count[decile];
+        s.truePractised += c.truePractised;
+        s.forecastPractised += c.forecastPractised;
+        s.trueUnseen += c.trueUnseen;
+        s.forecastUnseen += c.forecastUnseen;
+    }
+    std::printf("\nexpected score of the settings' paper (points of 100), by predicted pass chance with the "
+                "program's uncertainty\n");
+    std::printf("| predicted pass chance | candidates | from questions studied: true | forecast | from the "
+                "rest: true | forecast |\n");
+    std::printf("|---|---|---|---|---|---|\n");
+    for (size_t k = 0; k < 10; ++k) {
+        if (count[k] == 0)
+            continue;
+        const double n = count[k];
+        const ScoreParts& s = sum[k];
+        std::printf("| %zu–%zu %% | %d | %.1f | %.1f | %.1f | %.1f |\n", 10 * k, 10 * k + 10, count[k],
+            s.truePractised / n, s.forecastPractised / n, s.trueUnseen / n, s.forecastUnseen / n);
+    }
+}
+
 void printTables()
 {
     for (Law law : { Law::Model, Law::HalfLife }) {
         // Candidates are independent: each worker takes every n-th, and they are put back in order.
         const int workers = std::max(1, QThread::idealThreadCount());
-        auto byCandidate = std::vector<std::vector<Sitting>>(size_t(candidatesPerLaw));
+        auto byCandidate = std::vector<Candidacy>(size_t(candidatesPerLaw));
         std::vector<std::thread> threads;
         for (int w = 0; w < workers; ++w)
             threads.emplace_back([&, w] {
@@ -269,9 +332,12 @@ void printTables()
             t.join();
         std::vector<Sitting> sittings;
         std::vector<int> candidateOf;
+        std::vector<ScoreParts> parts;
         for (size_t k = 0; k < byCandidate.size(); ++k) {
-            sittings.insert(sittings.end(), byCandidate[k].begin(), byCandidate[k].end());
-            candidateOf.insert(candidateOf.end(), byCandidate[k].size(), int(k));
+            const std::vector<Sitting>& own = byCandidate[k].sittings;
+            sittings.insert(sittings.end(), own.begin(), own.end());
+            candidateOf.insert(candidateOf.end(), own.size(), int(k));
+            parts.push_back(byCandidate[k].parts);
         }
         std::printf("\n## %s: %d candidates, %d papers each, knowing %.0f–%.0f %% beforehand\n", lawName(law),
             candidatesPerLaw, PapersPerCandidate, 100 * knowledge.low, 100 * knowledge.high);
@@ -285,6 +351,7 @@ void printTables()
             printTable("the settings' paper, forecast before it is drawn (学习进度)", byPlan, candidateOf);
             printTable("the paper as drawn, forecast before it is answered (考前预计)", byPaper, candidateOf);
         }
+        printParts(parts);
     }
     std::fflush(stdout);
 }

@@ -4,6 +4,8 @@
 #include "data/SearchTextRepository.h"
 #include "data/VectorState.h"
 
+#include <QByteArray>
+
 #include <algorithm>
 #include <cstring>
 #include <limits>

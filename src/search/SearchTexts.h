@@ -3,7 +3,6 @@
 #include "data/QuestionListRepository.h"
 #include "search/RowTexts.h"
 
-#include <QByteArray>
 #include <QString>
 
 #include <future>
@@ -13,7 +12,7 @@
 class QuestionStore;
 
 /// The stem and option extracts (tg, xx) of every question of tk, held in memory so
-/// that a keyword search scans a few megabytes of text instead of decrypting the bank.
+/// that a keyword search scans them (36 MB on a bank of 200,000) instead of decrypting the bank.
 /// Latin case is ignored, as the search statement's lower() does; any other character,
 /// quotes, % and _ included, is matched as itself.
 class SearchTexts final

@@ -6,7 +6,9 @@
 
 #include <QStringBuilder>
 
+#include <algorithm>
 #include <optional>
+#include <vector>
 
 namespace AttemptRepository {
 namespace {
@@ -134,29 +136,61 @@ int countAfter(QuestionStore& store, qint64 id)
 }
 
 bool eachOutcomeByQuestion(QuestionStore& store, qint64 afterId,
-    const std::function<void(const AttemptOutcome&)>& attempt, QString* error)
+    const std::function<void(const AttemptOutcome&)>& attempt, QString* error, int batchRows)
 {
-    static const QString sql = u"select " % C::Code % u", " % C::Number % u", " % C::Id % u", "
-        % C::AnsweredAt % u", " % C::IsRight % u" from " % T::Attempts % u" where " % C::Id % u">? order by "
-        % C::Code % u", " % C::Number % u", " % C::AnsweredAt % u", " % C::Id;
+    static const QString columns = u"select " % C::Code % u", " % C::Number % u", " % C::Id % u", "
+        % C::AnsweredAt % u", " % C::IsRight % u" from " % T::Attempts % u" where " % C::Id % u">?";
+    static const QString order
+        = u" order by " % C::Code % u", " % C::Number % u", " % C::AnsweredAt % u", " % C::Id % u" limit ?";
+    static const QString first = columns % order;
+    // Each batch goes on from the last row of the one before, in the index's own order: the
+    // code alone lets the engine seek there, the rest skips what of that code was read.
+    static const QString next = columns % u" and " % C::Code % u">=? and (" % C::Code % u", " % C::Number
+        % u", " % C::AnsweredAt % u", " % C::Id % u")>(?, ?, ?, ?)" % order;
+    struct Row
+    {
+        int code; // into codes
+        qint64 number, id, answeredAt;
+        bool right;
+    };
+    std::vector<Row> batch;
+    QVector<QByteArray> codes;
     AttemptOutcome a;
     QByteArray code;
     qint64 number = 0;
-    return store.stream(
-        sql, { afterId },
-        [&](const StreamedRow& row) {
-            // One question's attempts share its key's strings.
-            if (a.key.code.isEmpty() || row.integer(1) != number || row.utf8(0) != code) {
-                code = row.utf8(0).toByteArray();
-                number = row.integer(1);
+    batchRows = std::max(1, batchRows);
+    for (QVariantList params { afterId, batchRows };;) {
+        batch.clear();
+        codes.clear();
+        const bool read = store.stream(
+            params.size() == 2 ? first : next, params,
+            [&](const StreamedRow& row) {
+                // A question's attempts share one copy of its code.
+                if (codes.isEmpty() || row.utf8(0) != codes.constLast())
+                    codes.append(row.utf8(0).toByteArray());
+                batch.push_back({ int(codes.size() - 1), row.integer(1), row.integer(2), row.integer(3),
+                    row.integer(4) != 0 });
+            },
+            error);
+        if (!read)
+            return false;
+        for (const Row& row : batch) {
+            if (a.key.code.isEmpty() || row.number != number || codes[row.code] != code) {
+                code = codes[row.code];
+                number = row.number;
                 a.key = { QString::fromUtf8(code), QString::number(number) };
             }
-            a.id = row.integer(2);
-            a.answeredAt = row.integer(3);
-            a.right = row.integer(4) != 0;
+            a.id = row.id;
+            a.answeredAt = row.answeredAt;
+            a.right = row.right;
             attempt(a);
-        },
-        error);
+        }
+        if (int(batch.size()) < batchRows)
+            return true;
+        const Row& last = batch.back();
+        const QString lastCode = QString::fromUtf8(codes[last.code]);
+        params = { afterId, lastCode, lastCode, last.number, last.answeredAt, last.id, batchRows };
+    }
 }
 
 bool eachDetailed(

@@ -70,12 +70,20 @@ bool each(
 /// How many attempts are numbered above @p id.
 int countAfter(QuestionStore& store, qint64 id);
 
+/// Attempts eachOutcomeByQuestion() reads at a time.
+constexpr int OutcomeBatchRows = 20000;
+
 /// The outcome of every attempt after the one numbered @p afterId, question by question
 /// (codes without regard to case) and each question's oldest first, as the index of the
 /// attempts holds them: no sort of the whole history, and no table of questions to gather
-/// each one's attempts. False with @p error when they cannot be read.
+/// each one's attempts. They are read @p batchRows at a time, each batch a statement of its
+/// own that is done before @p attempt sees its rows: between batches the bank is free, so
+/// an answer stored meanwhile commits at once rather than after the whole pass (seconds on
+/// a long history). An attempt added meanwhile is seen if its place comes after the batches
+/// read. False with @p error when they cannot be read.
 bool eachOutcomeByQuestion(QuestionStore& store, qint64 afterId,
-    const std::function<void(const AttemptOutcome&)>& attempt, QString* error = nullptr);
+    const std::function<void(const AttemptOutcome&)>& attempt, QString* error = nullptr,
+    int batchRows = OutcomeBatchRows);
 
 /// Every attempt as each() hands it, with its question's section name, type and key; one
 /// row at a time, so that a long history is never held whole.

@@ -3,6 +3,7 @@
 #include "TestEnvironment.h"
 
 #include "data/AnswerRepository.h"
+#include "data/AttemptRepository.h"
 #include "data/QuestionStore.h"
 #include "data/Settings.h"
 #include "practice/MemoryFitting.h"
@@ -31,6 +32,8 @@ private slots:
     void keptAsIfBuiltAfterwards_data();
     void keptAsIfBuiltAfterwards();
     void fittedAtStartInTheBackground();
+    void outcomesReadInBatches_data();
+    void outcomesReadInBatches();
 
 private:
     // @p questions questions of K0101 each attempted @p times, every third day; a question
@@ -226,6 +229,64 @@ void tst_MemoryFitting::fittedAtStartInTheBackground()
     // Waits for the thread, not a speed goal: the sanitized build fits many times slower.
     QTRY_VERIFY_WITH_TIMEOUT(!w.window().memoryFitting(), 120000);
     QTRY_COMPARE(AnswerRepository::fittedWeights(w.window().store()).attempts, 1200);
+}
+
+void tst_MemoryFitting::outcomesReadInBatches_data()
+{
+    QTest::addColumn<int>("batchRows");
+    QTest::addColumn<bool>("seesTheLaterAttempt");
+    // 361 attempts: the later one is read when a batch comes after the first.
+    QTest::newRow("one at a time") << 1 << true;
+    QTest::newRow("batches that do not divide the rows") << 7 << true;
+    QTest::newRow("one full batch, then an empty one") << 361 << true;
+    QTest::newRow("all in one batch") << 100000 << false;
+}
+
+void tst_MemoryFitting::outcomesReadInBatches()
+{
+    QFETCH(int, batchRows);
+    QFETCH(bool, seesTheLaterAttempt);
+    attempts(120, 3);
+    QuestionStore& store = m_bank->store();
+    const QString insert
+        = u"insert into attempt(代码, 题号, started_at, answered_at, seconds, answer, is_right, "
+          "source, clicks) values(?, ?, ?, ?, 20, 'A', 1, 'practice', 1)"_s;
+    // Two attempts of one moment, the code in another case: the pass goes on between them.
+    const qint64 first = store.scalar(u"select min(answered_at) from attempt where 题号=5"_s).toLongLong();
+    const auto add = [&store, &insert](const QVariantList& row) {
+        return store.writeTransaction([&] { return store.writeEach(insert, { row }); }).isDone();
+    };
+    QVERIFY(add({ u"k0101"_s, 5, first, first }));
+    const auto listed = [](RowSet rows) {
+        QStringList lines;
+        for (; !rows.atEnd(); rows.next())
+            lines << rows.field(0).toString().toUpper() + u'/' + rows.field(1).toString() + u' '
+                    + rows.field(2).toString();
+        return lines;
+    };
+    const QStringList expected
+        = listed(store.query(u"select 代码, 题号, id from attempt order by 代码, 题号, answered_at, id"_s));
+
+    QuestionStore reader;
+    QVERIFY(reader.open(m_env->bankPath(), QuestionStore::Mode::ReadOnly));
+    store.setBusyTimeout(0);
+    QStringList read;
+    bool stored = false;
+    QString error;
+    QVERIFY2(AttemptRepository::eachOutcomeByQuestion(
+                 reader, 0,
+                 [&](const AttemptOutcome& a) {
+                     read << a.key.code.toUpper() + u'/' + a.key.number + u' ' + QString::number(a.id);
+                     // An answer stored while the pass reads: the bank is not held between batches.
+                     if (read.size() == 1)
+                         stored = add({ u"K0101"_s, 120, first, first + 400 * 86400 });
+                 },
+                 &error, batchRows),
+        qPrintable(error));
+    QVERIFY(stored);
+    const qint64 later = store.scalar(u"select max(id) from attempt"_s).toLongLong();
+    QCOMPARE(read,
+        seesTheLaterAttempt ? expected + QStringList { u"K0101/120 "_s + QString::number(later) } : expected);
 }
 
 QTEST_MAIN(tst_MemoryFitting)

@@ -58,13 +58,15 @@ void RowTexts::findRows(QByteArrayView needle, std::vector<char>& hit) const
         const auto to = m_starts.begin() + qsizetype(std::min(row + step, m_starts.size()));
         row = size_t(std::upper_bound(from, to, offset) - m_starts.begin() - 1);
     };
+    // An empty needle may have no bytes at all: memmem wants an address still.
+    const char* const pattern = needle.isEmpty() ? "" : needle.data();
     for (const Block& block : m_blocks) {
         const char* const begin = block.data.get();
         const char* const end = begin + block.used;
         const char* from = begin;
         while (from < end) {
-            const auto* at = static_cast<const char*>(
-                memmem(from, size_t(end - from), needle.data(), size_t(needle.size())));
+            const auto* at
+                = static_cast<const char*>(memmem(from, size_t(end - from), pattern, size_t(needle.size())));
             if (!at)
                 break;
             rowAt(block.base + quint64(at - begin));
